@@ -112,6 +112,25 @@ DbError errorOf(const Diagnostics &diag)
                                       "выполнено. Следующее действие подключится заново.\n")
                            + diag.text,
                        diag.state);
+    // The server's words for a clash with another session are its own (English); the user
+    // needs to know only that nothing was done and that doing it again will do.
+    static const struct
+    {
+        const char *state;
+        const char *text;
+    } clashes[] = {
+        {"40001", "Те же данные в это время изменил другой пользователь; действие не выполнено. "
+                  "Повторите его."},
+        {"40P01", "Те же данные в это время изменял другой пользователь; действие не выполнено. "
+                  "Повторите его."},
+        {"55P03", "Данные заняты другим пользователем дольше обычного; действие не выполнено. "
+                  "Повторите его позже."},
+        {"57014", "Запрос выполнялся слишком долго и прерван сервером; действие не выполнено."},
+    };
+    for (const auto &clash : clashes) {
+        if (diag.state == QLatin1String(clash.state))
+            return DbError(QString::fromUtf8(clash.text), diag.state);
+    }
     return DbError(diag.text.isEmpty() ? QStringLiteral("Ошибка драйвера базы данных") : diag.text,
                    diag.state);
 }

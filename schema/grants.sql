@@ -28,6 +28,8 @@ GRANT USAGE ON SCHEMA accounts_dep, cmn_contractor, cmn_department, hrms_staffpo
 GRANT SELECT ON ALL TABLES IN SCHEMA accounts_dep, cmn_contractor, cmn_department,
     hrms_staffpos, adm_role, cmn_inventory_items, cmn_gds_and_srv, mnf_operation, mnf_proc_tech,
     mnf_doc, public TO tabel_users;
+-- The rules' meeting rows are the rules' own: a login that could lock them could hold the office.
+REVOKE ALL ON accounts_dep.rule_guard FROM tabel_users;
 -- A build stamp written by anyone else would stop every client at start.
 REVOKE INSERT, UPDATE ON public.ver FROM tabel_users;
 REVOKE USAGE ON SEQUENCE public.ver_id_seq FROM tabel_users;
@@ -53,6 +55,7 @@ GRANT EXECUTE ON FUNCTION
     mnf_operation.operation_check(),
     accounts_dep.smena_rules(),
     accounts_dep.smena_gds_use_rules(),
+    accounts_dep.operation_rules(),
     accounts_dep.smena_history_write(),
     accounts_dep.smena_rows_history_write(),
     accounts_dep.smena_history_refuse()
@@ -75,7 +78,8 @@ GRANT UPDATE (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, time, prize, vv
 GRANT INSERT, UPDATE, DELETE ON accounts_dep.smena_gds_use, accounts_dep.person_temp,
     accounts_dep.h_tabel, accounts_dep.norm TO tabel_entry;
 GRANT EXECUTE ON FUNCTION accounts_dep.divide_between_person(bigint),
-    accounts_dep.check_line_need(integer, numeric, numeric) TO tabel_entry;
+    accounts_dep.check_line_need(integer, numeric, integer, numeric, numeric, numeric, integer,
+                                 numeric, numeric) TO tabel_entry;
 -- Entry: the directories and processes (roles and states are kept outside the program)
 GRANT INSERT, UPDATE, DELETE ON cmn_contractor.person, cmn_department.department,
     hrms_staffpos.staffpos, cmn_inventory_items.nomenclature, cmn_inventory_items.inventory_items,

@@ -31,11 +31,6 @@ CREATE FUNCTION public.iif(cond boolean, when_true text, when_false text) RETURN
     LANGUAGE sql IMMUTABLE
     AS $$ SELECT CASE WHEN cond THEN when_true ELSE when_false END $$;
 
--- The brigade insert hands the person key over as a text parameter; let a text become an
--- integer column's value the way a literal would. Assignment only: comparisons are unchanged.
-CREATE CAST (varchar AS integer) WITH INOUT AS ASSIGNMENT;
-CREATE CAST (text AS integer) WITH INOUT AS ASSIGNMENT;
-
 -- The version record: the newest build that ran here, and the decimal separator that the
 -- program writes into numbers in SQL text. PostgreSQL reads only "." there.
 CREATE TABLE public.ver (

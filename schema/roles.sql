@@ -37,6 +37,25 @@ GRANT tabel_entry TO wvk, senior, clerk;
 GRANT tabel_acceptance TO wvk, senior, approverone, checker, signatory;
 GRANT tabel_version TO wvk;
 
+-- A session left open cannot hold the office: a transaction left idle (a client gone to lunch
+-- in the middle of one) ends after a minute, freeing the rows and lines it held; a statement
+-- waits for another's lock at most 30 seconds and runs at most 10 minutes, so even a login
+-- that locks a whole table holds it no longer. The program's own transactions take
+-- milliseconds.
+DO $timeouts$
+DECLARE
+    login text;
+BEGIN
+    FOREACH login IN ARRAY ARRAY['wvk', 'senior', 'approverone', 'checker', 'signatory', 'plonta',
+                                 'clerk']
+    LOOP
+        EXECUTE format('ALTER ROLE %I SET idle_in_transaction_session_timeout = %L', login, '60s');
+        EXECUTE format('ALTER ROLE %I SET lock_timeout = %L', login, '30s');
+        EXECUTE format('ALTER ROLE %I SET statement_timeout = %L', login, '10min');
+    END LOOP;
+END
+$timeouts$;
+
 -- Dates typed as day.month.year (the program's short date) are read day first: the shift
 -- record's date of entry arrives as such a text. Set for every role of the cluster, so that it
 -- holds in every database, also in one cloned from a template.

@@ -14,4 +14,9 @@ BEGIN;
 \ir rules.sql
 \ir history.sql
 \ir grants.sql
+-- Earlier versions let any text become an integer in every statement of the database (casts
+-- from text to integer on assignment); the database is shared with other clients, whose
+-- statements must not change meaning for the program's sake. The program binds integers.
+DROP CAST IF EXISTS (varchar AS integer);
+DROP CAST IF EXISTS (text AS integer);
 COMMIT;

@@ -120,6 +120,45 @@ private Q_SLOTS:
         tdb.exec(QStringLiteral("drop role \"%1\"").arg(ident));
     }
 
+    // A clash with another session reaches the user in Russian, with the server's state kept
+    // for the code that tells the cases apart.
+    void clashInRussian_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text");
+        const QString again
+            = QStringLiteral("другой пользователь; действие не выполнено. Повторите его.");
+        QTest::newRow("serialization")
+            << "40001" << QStringLiteral("Те же данные в это время изменил ") + again;
+        QTest::newRow("deadlock")
+            << "40P01" << QStringLiteral("Те же данные в это время изменял ") + again;
+        QTest::newRow("lock timeout")
+            << "55P03"
+            << "Данные заняты другим пользователем дольше обычного; действие не выполнено. "
+               "Повторите его позже.";
+        QTest::newRow("statement timeout")
+            << "57014" << "Запрос выполнялся слишком долго и прерван сервером; действие не выполнено.";
+    }
+    void clashInRussian()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        testing::TestDatabase tdb;
+        Connection c;
+        c.open(tdb.connectionString());
+        Command cmd(&c);
+        cmd.setText(QStringLiteral("do $$ begin raise exception 'clash' using errcode = '%1'; "
+                                   "end $$")
+                        .arg(state));
+        try {
+            cmd.execute();
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text(), text);
+            QCOMPARE(e.sqlState(), state);
+        }
+    }
+
     void serverErrorText()
     {
         testing::TestDatabase tdb;

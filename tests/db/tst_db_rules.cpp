@@ -1,7 +1,9 @@
-// The office's rules as the database keeps them, whoever writes and however many write at once:
-// a requisition line is never made beyond its need, an accepted record stays as it was accepted,
-// acceptance finds its material rows under a lock, and each login writes only what its access
-// mode offers. Two clerks are two connections sending the program's own statements.
+// The office's rules as the database keeps them, whoever writes, however many write at once and
+// at whatever isolation level: a requisition line is never made beyond its need (by a record's
+// change or by a process's), an accepted record stays as it was accepted, acceptance finds its
+// material rows, only acceptance marks a record, a forgotten session is ended, and each login
+// writes only what its access mode offers. Two clerks are two connections sending the program's
+// own statements.
 
 #include "support/test_db.h"
 
@@ -10,6 +12,8 @@
 #include "db/db_error.h"
 
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <atomic>
 #include <map>
@@ -112,11 +116,65 @@ QString recordState(const TestDatabase &db, int id)
                          .arg(id));
 }
 
+// The server's process of a connection, to see from the server whether it waits.
+QString backendOf(db::Connection &c)
+{
+    db::Command pid(&c);
+    pid.setText(QStringLiteral("select pg_backend_pid()"));
+    return pid.executeScalar().toString();
+}
+
+// Runs a statement on a thread of its own (a second clerk at the same moment) and tells, from the
+// server, whether it waits for a lock before it ends. The caller then ends what it waits for
+// and joins.
+class OtherSession
+{
+public:
+    OtherSession(const TestDatabase &db, db::Connection &c, const QString &sql)
+        : m_pid(backendOf(c))
+    {
+        m_thread = std::thread([this, &c, sql] {
+            m_outcome = attempt(c, sql);
+            m_done = true;
+        });
+        // Until the statement ends or the server shows its process waiting for a lock.
+        QDeadlineTimer patience(60000);
+        while (!patience.hasExpired()) {
+            if (m_done)
+                break;
+            if (db.scalar(QStringLiteral("select wait_event_type from pg_stat_activity where pid "
+                                         "= %1")
+                              .arg(m_pid))
+                == QLatin1String("Lock")) {
+                m_waited = true;
+                break;
+            }
+            QThread::msleep(5);
+        }
+    }
+    ~OtherSession() { join(); }
+    bool waited() const { return m_waited; }
+    Outcome join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_outcome;
+    }
+
+private:
+    QString m_pid;
+    std::thread m_thread;
+    std::atomic<bool> m_done {false};
+    bool m_waited = false;
+    Outcome m_outcome;
+};
+
 // The first statement runs in a transaction that stays open while the second connection's
-// statement starts on a thread of its own (a second clerk at the same moment); then the first
-// commits. What became of the second statement, or nothing when it did not wait for the first.
-std::optional<Outcome> secondWaitsForFirst(db::Connection &first, const QString &firstSql,
-                                           db::Connection &second, const QString &secondSql)
+// statement starts; then the first commits. What became of the second statement, or nothing when
+// it did not wait for the first.
+std::optional<Outcome> secondWaitsForFirst(const TestDatabase &db, db::Connection &first,
+                                           const QString &firstSql, db::Connection &second,
+                                           const QString &secondSql)
 {
     first.beginTransaction();
     const Outcome began = attempt(first, firstSql);
@@ -125,23 +183,46 @@ std::optional<Outcome> secondWaitsForFirst(db::Connection &first, const QString 
         QTest::qFail(qPrintable(began.text), __FILE__, __LINE__);
         return std::nullopt;
     }
-    Outcome later;
-    std::atomic<bool> done {false};
-    std::thread other([&] {
-        later = attempt(second, secondSql);
-        done = true;
-    });
-    // Long enough for a statement that no lock holds to have run.
-    QTest::qWait(400);
-    const bool waited = !done;
+    OtherSession other(db, second, secondSql);
+    const bool waited = other.waited();
     first.commit();
-    other.join();
+    const Outcome later = other.join();
     if (!waited)
         return std::nullopt;
     return later;
 }
 
-enum Modes { None = 0, Entry = 1, Acceptance = 2, Stamp = 4 };
+// A connection whose transactions run at the given isolation level.
+std::unique_ptr<db::Connection> connectAt(const TestDatabase &db, const QString &login,
+                                          const QString &level)
+{
+    auto c = connectAs(db, login);
+    const Outcome set = attempt(
+        *c, QStringLiteral("set session characteristics as transaction isolation level %1")
+                .arg(level));
+    if (!set.ran)
+        throw db::DbError(set.text, set.state);
+    return c;
+}
+
+// Begins a transaction and takes its snapshot, as a client does with its first read.
+void beginWithSnapshot(db::Connection &c)
+{
+    c.beginTransaction();
+    db::Command read(&c);
+    read.setText(QStringLiteral("select count(*) from accounts_dep.smena"));
+    read.executeScalar();
+}
+
+// A later writer that a concurrent change made wrong: refused by the rule's text, or failed to
+// serialize (the changes it did not see would have made it wrong).
+bool refusedAs(const Outcome &o, const QString &rule)
+{
+    return !o.ran && (o.text == rule || o.state == QLatin1String("40001"));
+}
+
+// Rule: the write is the mode's, but a rule of the database refuses it.
+enum Modes { None = 0, Entry = 1, Acceptance = 2, Stamp = 4, Rule = 8 };
 
 // The demo logins and what each one's access mode offers.
 const std::map<QString, int> kLogins {
@@ -163,6 +244,11 @@ private Q_SLOTS:
     void twoClerksOnOneLine();
     void lineNeed_data();
     void lineNeed();
+    void processChange_data();
+    void processChange();
+    void isolation_data();
+    void isolation();
+    void abandonedTransactionEnds();
     void acceptedRecordStays_data();
     void acceptedRecordStays();
     void acceptanceMeetsMaterialChange_data();
@@ -188,7 +274,7 @@ void TestDbRules::twoClerksOnOneLine()
 
     // The first clerk's save is under way (the record and its hours are one transaction) when
     // the second one saves on the same line: the second waits for the line, then counts it.
-    const auto secondSave = secondWaitsForFirst(*first, save, *second, save);
+    const auto secondSave = secondWaitsForFirst(db, *first, save, *second, save);
     QVERIFY2(secondSave, "the second save did not wait for the line");
     QVERIFY(!secondSave->ran);
     QCOMPARE(secondSave->text, kNeed);
@@ -198,32 +284,55 @@ void TestDbRules::twoClerksOnOneLine()
 void TestDbRules::lineNeed_data()
 {
     // Records on the line before the clerk's save (operation "last" or "first" of the process,
-    // quantity, rejects), then what the clerk saves: a new record, or the first record changed.
+    // quantity, rejects), then what the clerk saves: a new record ("insert" operation quantity
+    // rejects), the first record changed ("update" with the editor's columns; {last} and {first}
+    // stand for the operations), or the first record deleted; and the refusal, empty when the
+    // save goes through. The line still needs 19 of its 40.
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("save");
-    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("the whole need") << QStringList() << "insert last 19 0" << true;
-    QTest::newRow("one above the need") << QStringList() << "insert last 20 0" << false;
-    QTest::newRow("a fraction above") << QStringList() << "insert last 19.000001 0" << false;
+    const QString quantities
+        = QStringLiteral("Количество изделий и брак записи журнала — числа от 0 и больше");
+    const QString rejectsAbove = QStringLiteral("Брак не может быть больше количества изделий!");
+    QTest::newRow("the whole need") << QStringList() << "insert last 19 0" << QString();
+    QTest::newRow("one above the need") << QStringList() << "insert last 20 0" << kNeed;
+    QTest::newRow("a fraction above") << QStringList() << "insert last 19.000001 0" << kNeed;
     QTest::newRow("an earlier operation is bounded too")
-        << QStringList() << "insert first 20 0" << false;
+        << QStringList() << "insert first 20 0" << kNeed;
     QTest::newRow("earlier operations make nothing")
-        << QStringList {"first 15 0", "first 15 0"} << "insert last 19 0" << true;
-    QTest::newRow("rejects are not made") << QStringList {"last 15 5"} << "insert last 9 0" << true;
+        << QStringList {"first 15 0", "first 15 0"} << "insert last 19 0" << QString();
+    QTest::newRow("rejects are not made") << QStringList {"last 15 5"} << "insert last 9 0"
+                                          << QString();
     QTest::newRow("rejects are not made, the rest is")
-        << QStringList {"last 15 5"} << "insert last 10 0" << false;
+        << QStringList {"last 15 5"} << "insert last 10 0" << kNeed;
     QTest::newRow("a change counts the others, not the record")
-        << QStringList {"last 15 0"} << "update 19" << true;
+        << QStringList {"last 15 0"} << "update kol_vo=19" << QString();
     QTest::newRow("a change above the need")
-        << QStringList {"last 15 0", "last 2 0"} << "update 18" << false;
+        << QStringList {"last 15 0", "last 2 0"} << "update kol_vo=18" << kNeed;
+    QTest::newRow("rejects lowered beyond the need")
+        << QStringList {"last 15 10", "last 14 0"} << "update brak=0" << kNeed;
+    QTest::newRow("rejects lowered within the need")
+        << QStringList {"last 15 10", "last 9 0"} << "update brak=5" << QString();
+    QTest::newRow("a step that becomes the last operation")
+        << QStringList {"first 15 0", "last 19 0"} << "update o_id={last}" << kNeed;
+    QTest::newRow("the last operation becomes a step")
+        << QStringList {"last 15 0", "last 4 0"} << "update o_id={first}" << QString();
+    QTest::newRow("negative rejects") << QStringList() << "insert last 19 -1" << quantities;
+    QTest::newRow("rejects made negative")
+        << QStringList {"last 19 0"} << "update brak=-5" << quantities;
+    QTest::newRow("negative quantity") << QStringList() << "insert first -5 0" << quantities;
+    QTest::newRow("rejects made unknown")
+        << QStringList {"last 15 10"} << "update brak=null" << quantities;
+    QTest::newRow("more rejects than pieces") << QStringList() << "insert last 5 6" << rejectsAbove;
+    QTest::newRow("a record deleted") << QStringList {"last 19 0"} << "delete" << QString();
 }
 
 void TestDbRules::lineNeed()
 {
     QFETCH(QStringList, before);
     QFETCH(QString, save);
-    QFETCH(bool, allowed);
+    QFETCH(QString, refusal);
     TestDatabase db(TestDatabase::From::Demo);
     auto clerk = connectAs(db, QStringLiteral("clerk"));
     const auto op = [&](const QString &which) {
@@ -239,21 +348,236 @@ void TestDbRules::lineNeed()
             firstId = id;
     }
     const QString need = stillNeeded(db, kLine);
-    const QString rows = db.scalar("select count(*) from accounts_dep.smena");
+    const QString rows = db.scalar("select string_agg(row(s.*)::text, ';' order by s.id) from "
+                                   "accounts_dep.smena s");
 
     const QStringList s = save.split(u' ');
-    const Outcome o = s[0] == QLatin1String("insert")
-        ? attempt(*clerk, editorInsert(db, kLine, op(s[1]), s[2], s[3].toInt()))
-        : attempt(*clerk,
-                  QStringLiteral("update accounts_dep.SMENA set kol_vo=%1, vvod='10.12.2026' "
-                                 "where id=%2")
-                      .arg(s[1], firstId));
+    QString sql;
+    if (s[0] == QLatin1String("insert"))
+        sql = editorInsert(db, kLine, op(s[1]), s[2], s[3].toInt());
+    else if (s[0] == QLatin1String("delete"))
+        sql = QStringLiteral("delete from accounts_dep.smena where id=%1").arg(firstId);
+    else
+        sql = QStringLiteral("update accounts_dep.SMENA set %1, vvod='10.12.2026' where id=%2")
+                  .arg(QString(s[1])
+                           .replace(QLatin1String("{last}"), op(QStringLiteral("last")))
+                           .replace(QLatin1String("{first}"), op(QStringLiteral("first"))),
+                       firstId);
+    const Outcome o = attempt(*clerk, sql);
+    QVERIFY2(o.ran == refusal.isEmpty(), qPrintable(o.text));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(o.text, refusal);
+        QCOMPARE(stillNeeded(db, kLine), need);
+        QCOMPARE(db.scalar("select string_agg(row(s.*)::text, ';' order by s.id) from "
+                           "accounts_dep.smena s"),
+                 rows);
+    }
+    // Whatever went through, the line is not made beyond its need.
+    QVERIFY2(stillNeeded(db, kLine).toInt() >= 0, qPrintable(stillNeeded(db, kLine)));
+}
+
+void TestDbRules::processChange_data()
+{
+    // Records on the line at the process's last operation, saved while an operation added after
+    // it made it a step; then a change of the process; and whether it goes through. The line
+    // still needs 19 of its 40, and its records at the last operation made the other 21.
+    QTest::addColumn<QStringList>("quantities");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("allowed");
+
+    const QStringList twice {"15", "15"};
+    QTest::newRow("the added operation removed")
+        << twice << "delete from mnf_operation.operation where id={added}" << false;
+    QTest::newRow("the added operation moved first")
+        << twice << "update mnf_operation.operation set orderby=0 where id={added}" << false;
+    QTest::newRow("the added operation moved to another process")
+        << twice
+        << "update mnf_operation.operation set id_proc_tech=(select min(id) from "
+           "mnf_proc_tech.proc_tech where id <> {process}) where id={added}"
+        << false;
+    QTest::newRow("the step moved after the added operation")
+        << twice << "update mnf_operation.operation set orderby=100 where id={last}" << false;
+    QTest::newRow("the step moved to another process")
+        << twice
+        << "update mnf_operation.operation set id_proc_tech=(select min(id) from "
+           "mnf_proc_tech.proc_tech where id <> {process}) where id={last}"
+        << false;
+    QTest::newRow("removed within the need")
+        << QStringList {"15", "4"} << "delete from mnf_operation.operation where id={added}"
+        << true;
+    QTest::newRow("a price changed")
+        << twice << "update mnf_operation.operation set price=9 where id={last}" << true;
+    QTest::newRow("another operation added at the end")
+        << twice
+        << "insert into mnf_operation.operation (id_type, id_state, price, id_inventory_items, "
+           "id_proc_tech, orderby) select id_type, id_state, 1, id_inventory_items, "
+           "id_proc_tech, 200 from mnf_operation.operation where id={added}"
+        << true;
+}
+
+void TestDbRules::processChange()
+{
+    QFETCH(QStringList, quantities);
+    QFETCH(QString, change);
+    QFETCH(bool, allowed);
+    TestDatabase db(TestDatabase::From::Demo);
+    auto clerk = connectAs(db, QStringLiteral("clerk"));
+    const QString last = operationOf(db, kLine, true);
+    const QString process
+        = db.scalar("select id_proc_tech from mnf_operation.operation where id = " + last);
+    db::Command add(clerk.get());
+    add.setText(QStringLiteral(
+                    "insert into mnf_operation.operation (id_type, id_state, price, "
+                    "id_inventory_items, id_proc_tech, orderby) select id_type, id_state, 1, "
+                    "id_inventory_items, id_proc_tech, orderby + 1 from mnf_operation.operation "
+                    "where id = %1 returning id")
+                    .arg(last));
+    const QString added = add.executeScalar().toString();
+    for (const QString &q : quantities)
+        QVERIFY2(attempt(*clerk, editorInsert(db, kLine, last, q)).ran, qPrintable(q));
+    const QString need = stillNeeded(db, kLine);
+
+    const Outcome o = attempt(*clerk, QString(change)
+                                          .replace(QLatin1String("{added}"), added)
+                                          .replace(QLatin1String("{last}"), last)
+                                          .replace(QLatin1String("{process}"), process));
     QVERIFY2(o.ran == allowed, qPrintable(o.text));
     if (!allowed) {
         QCOMPARE(o.text, kNeed);
         QCOMPARE(stillNeeded(db, kLine), need);
-        QCOMPARE(db.scalar("select count(*) from accounts_dep.smena"), rows);
     }
+    QVERIFY2(stillNeeded(db, kLine).toInt() >= 0, qPrintable(stillNeeded(db, kLine)));
+}
+
+void TestDbRules::isolation_data()
+{
+    // The isolation level of the later writer (its transaction began, and read, before the first
+    // writer's change committed), and what the two do.
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("race");
+
+    for (const char *level : {"read committed", "repeatable read", "serializable"}) {
+        for (const char *race : {"two saves", "a save waits for a save", "acceptance and materials",
+                                 "a process change after a save",
+                                 "a save after a process change"})
+            QTest::addRow("%s: %s", level, race) << QString::fromLatin1(level)
+                                                 << QString::fromLatin1(race);
+    }
+    // A login may make any level its default for every session.
+    QTest::newRow("the login's default: two saves") << QString() << "two saves";
+}
+
+void TestDbRules::isolation()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, race);
+    TestDatabase db(TestDatabase::From::Demo);
+    if (level.isEmpty())
+        db.exec(QStringLiteral("alter role clerk in database \"%1\" set "
+                               "default_transaction_isolation = 'repeatable read'")
+                    .arg(db.name()));
+    const QString login = race == QLatin1String("acceptance and materials")
+        ? QStringLiteral("checker")
+        : QStringLiteral("clerk");
+    auto later = level.isEmpty() ? connectAs(db, login) : connectAt(db, login, level);
+    auto first = connectAs(db, QStringLiteral("clerk"));
+    const QString last = operationOf(db, kLine, true);
+
+    if (race == QLatin1String("two saves") || race == QLatin1String("a save waits for a save")) {
+        const QString save = editorInsert(db, kLine, last, "15");
+        beginWithSnapshot(*later);
+        Outcome o;
+        if (race == QLatin1String("two saves")) {
+            QVERIFY(attempt(*first, save).ran);
+            o = attempt(*later, save);
+        } else {
+            first->beginTransaction();
+            QVERIFY(attempt(*first, save).ran);
+            OtherSession other(db, *later, save);
+            QVERIFY2(other.waited(), "the later save did not wait for the line");
+            first->commit();
+            o = other.join();
+        }
+        later->rollback();
+        QVERIFY2(refusedAs(o, kNeed), qPrintable(o.state + u' ' + o.text));
+        QCOMPARE(stillNeeded(db, kLine), QStringLiteral("4"));
+    } else if (race == QLatin1String("acceptance and materials")) {
+        const QString id = db.scalar(
+            "select min(s.id) from accounts_dep.smena s where s.ok = 'no' and "
+            "(select count(*) from accounts_dep.smena_gds_use u where u.id_smena = s.id) = 1");
+        beginWithSnapshot(*later);
+        QVERIFY(attempt(*first,
+                        "delete from accounts_dep.smena_gds_use where id_smena = " + id)
+                    .ran);
+        const Outcome o
+            = attempt(*later, "select accounts_dep.smena__accept_row_hwo(" + id + ")");
+        if (o.ran)
+            later->commit();
+        else
+            later->rollback();
+        QVERIFY2(refusedAs(o, kNoMaterials), qPrintable(o.state + u' ' + o.text));
+        QCOMPARE(db.scalar("select ok from accounts_dep.smena where id = " + id),
+                 QStringLiteral("no"));
+    } else {
+        // The line's last operation is a step while an operation added after it stands: records
+        // there make nothing yet, and each one alone fits the line.
+        QVERIFY(attempt(*first,
+                        "insert into mnf_operation.operation (id_type, id_state, price, "
+                        "id_inventory_items, id_proc_tech, orderby) select id_type, id_state, 1, "
+                        "id_inventory_items, id_proc_tech, 1000 from mnf_operation.operation "
+                        "where id = " + last)
+                    .ran);
+        const QString removeAdded = QStringLiteral(
+            "delete from mnf_operation.operation where orderby = 1000");
+        const QString save = editorInsert(db, kLine, last, "15");
+        QVERIFY(attempt(*first, save).ran);
+        beginWithSnapshot(*later);
+        // Either side alone would fit the line: 21 made, and 15 more, or 15 and 15 at a step.
+        Outcome o;
+        if (race == QLatin1String("a process change after a save")) {
+            QVERIFY(attempt(*first, save).ran);
+            o = attempt(*later, removeAdded);
+        } else {
+            QVERIFY(attempt(*first, removeAdded).ran);
+            o = attempt(*later, save);
+        }
+        later->rollback();
+        QVERIFY2(refusedAs(o, kNeed), qPrintable(o.state + u' ' + o.text));
+        QVERIFY2(stillNeeded(db, kLine).toInt() >= 0, qPrintable(stillNeeded(db, kLine)));
+    }
+}
+
+void TestDbRules::abandonedTransactionEnds()
+{
+    TestDatabase db(TestDatabase::From::Demo);
+    // Every login of the office has the limits, as a session of its own sees them.
+    for (const auto &[login, modes] : kLogins) {
+        Q_UNUSED(modes);
+        auto c = connectAs(db, login);
+        db::Command show(c.get());
+        for (const char *setting :
+             {"idle_in_transaction_session_timeout", "lock_timeout", "statement_timeout"}) {
+            show.setText(QStringLiteral("select current_setting('%1')").arg(setting));
+            const QString value = show.executeScalar().toString();
+            QVERIFY2(value != QLatin1String("0"), qPrintable(login + u' ' + setting));
+        }
+    }
+    // A clerk's save left open (his program gone, his psql forgotten) while another clerk saves
+    // on the same line: the other waits only until the server ends the idle transaction. Here
+    // the limit is a second, for this database only.
+    db.exec(QStringLiteral("alter role clerk in database \"%1\" set "
+                           "idle_in_transaction_session_timeout = '1s'")
+                .arg(db.name()));
+    auto gone = connectAs(db, QStringLiteral("clerk"));
+    auto other = connectAs(db, QStringLiteral("clerk"));
+    const QString save = editorInsert(db, kLine, operationOf(db, kLine, true), "15");
+    gone->beginTransaction();
+    QVERIFY(attempt(*gone, save).ran);
+    const Outcome o = attempt(*other, save);
+    QVERIFY2(o.ran, qPrintable(o.text));
+    QCOMPARE(stillNeeded(db, kLine), QStringLiteral("4"));
+    QVERIFY(!attempt(*gone, "select 1").ran);
+    gone->rollback();
 }
 
 void TestDbRules::acceptedRecordStays_data()
@@ -286,6 +610,17 @@ void TestDbRules::acceptedRecordStays_data()
             << materials;
         QTest::addRow("%s: material row changed", qPrintable(who))
             << login << "update accounts_dep.smena_gds_use set f_qty_use = 0 where id_smena=%1"
+            << materials;
+        QTest::addRow("%s: material row moved off it", qPrintable(who))
+            << login
+            << "update accounts_dep.smena_gds_use set id_smena = (select min(id) from "
+               "accounts_dep.smena where ok = 'no') where id_smena=%1"
+            << materials;
+        QTest::addRow("%s: material row moved onto it", qPrintable(who))
+            << login
+            << "update accounts_dep.smena_gds_use set id_smena = %1 where id = (select min(u.id) "
+               "from accounts_dep.smena_gds_use u join accounts_dep.smena s on s.id = u.id_smena "
+               "where s.ok = 'no')"
             << materials;
         QTest::addRow("%s: divided between a brigade", qPrintable(who))
             << login
@@ -340,8 +675,9 @@ void TestDbRules::acceptanceMeetsMaterialChange()
     const QString remove
         = QStringLiteral("delete from accounts_dep.smena_gds_use where id_smena = %1").arg(id);
 
-    const auto later = acceptanceFirst ? secondWaitsForFirst(*checker, accept, *clerk, remove)
-                                       : secondWaitsForFirst(*clerk, remove, *checker, accept);
+    const auto later = acceptanceFirst
+        ? secondWaitsForFirst(db, *checker, accept, *clerk, remove)
+        : secondWaitsForFirst(db, *clerk, remove, *checker, accept);
     QVERIFY2(later, "the second change did not wait for the first");
     QVERIFY(!later->ran);
     QCOMPARE(later->text,
@@ -362,7 +698,9 @@ void TestDbRules::rights_data()
     // braces are rows made for the purpose), and the access modes that offer it.
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<bool>("allowed");
+    // Empty when it goes through; otherwise why not: the login's rights (42501) or a rule of
+    // the database (its exception, P0001), so that neither stands in for the other.
+    QTest::addColumn<QString>("refusal");
 
     const QList<std::pair<QString, std::pair<QString, int>>> writes {
         {"record added",
@@ -381,10 +719,20 @@ void TestDbRules::rights_data()
         {"record accepted", {"select accounts_dep.smena__accept_row_hwo({open})", Acceptance}},
         {"acceptance mark written",
          {"update accounts_dep.smena set ok='ok' where id={open}", None}},
+        {"acceptance mark written as another word",
+         {"update accounts_dep.smena set ok='да' where id={open}", None}},
+        {"record's requisition line changed",
+         {"update accounts_dep.smena set id_doc_item=6 where id={open}", None}},
         {"record added accepted",
          {"insert into accounts_dep.smena(data, smena, w_id, i_id, o_id, kol_vo, ok) values "
           "(date '2026-12-10', 1, 5, 203, 17, 1, 'ok')",
-          None}},
+          Entry | Rule}},
+        {"record added looking accepted",
+         {"insert into accounts_dep.smena(data, smena, w_id, i_id, o_id, kol_vo, ok) values "
+          "(date '2026-12-10', 1, 5, 203, 17, 1, 'да')",
+          Entry | Rule}},
+        {"rules' meeting row taken",
+         {"select * from accounts_dep.rule_guard for update", None}},
         {"material row added",
          {"insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use) values "
           "({open}, 501, 1) returning *",
@@ -474,7 +822,10 @@ void TestDbRules::rights_data()
     for (const auto &[login, modes] : kLogins) {
         for (const auto &[name, write] : writes)
             QTest::addRow("%s: %s", qPrintable(login), qPrintable(name))
-                << login << write.first << bool(modes & write.second);
+                << login << write.first
+                << (!(modes & write.second)           ? QStringLiteral("42501")
+                        : (write.second & Rule) != 0 ? QStringLiteral("P0001")
+                                                     : QString());
     }
 }
 
@@ -482,7 +833,7 @@ void TestDbRules::rights()
 {
     QFETCH(QString, login);
     QFETCH(QString, sql);
-    QFETCH(bool, allowed);
+    QFETCH(QString, refusal);
     if (!m_rightsDb) {
         m_rightsDb = std::make_unique<TestDatabase>(TestDatabase::From::Demo);
         const TestDatabase &db = *m_rightsDb;
@@ -526,14 +877,11 @@ void TestDbRules::rights()
     c->beginTransaction();
     const Outcome o = attempt(*c, sql);
     c->rollback();
-    if (allowed) {
+    if (refusal.isEmpty()) {
         QVERIFY2(o.ran, qPrintable(o.text));
     } else {
         QVERIFY2(!o.ran, "a write the access mode does not offer went through");
-        // Refused for the login's rights (42501) or by a rule of the database (its exception,
-        // P0001), not for a statement that cannot run.
-        QVERIFY2(o.state == QLatin1String("42501") || o.state == QLatin1String("P0001"),
-                 qPrintable(o.state + u' ' + o.text));
+        QVERIFY2(o.state == refusal, qPrintable(o.state + u' ' + o.text));
     }
 }
 

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void failingPostingWritesNothing();
     void boundOfAChange_data();
     void boundOfAChange();
+    void rejectsLowered_data();
+    void rejectsLowered();
     void sumAndExits();
     void paintRule_data();
     void paintRule();
@@ -345,6 +347,54 @@ void TestEntryChange::boundOfAChange()
              saved ? QStringList()
                    : QStringList {
                        QStringLiteral("Количество изделий не может быть больше требуемого!")});
+}
+
+void TestEntryChange::rejectsLowered_data()
+{
+    QTest::addColumn<QString>("rejects");
+    QTest::addColumn<bool>("saved");
+    // Line 7 asks for 19 more. At its last operation a record of 19 with 15 rejects made 4 and
+    // one of 10 made 10: 5 left. Fewer rejects make more good pieces.
+    QTest::newRow("lowered within the need") << QStringLiteral("10") << true;
+    QTest::newRow("lowered beyond the need") << QStringLiteral("0") << false;
+    QTest::newRow("raised") << QStringLiteral("17") << true;
+}
+
+// A clerk corrects a record's rejects: the line's good pieces stay within its need, whichever
+// field of the record grows them; a refused save changes nothing.
+void TestEntryChange::rejectsLowered()
+{
+    QFETCH(QString, rejects);
+    QFETCH(bool, saved);
+    Editor t;
+    QVERIFY(t.p.start());
+    t.p.login(QStringLiteral("clerk"), QStringLiteral("clerk"));
+    const int id = t.addRecord(21, 17, 19, 8, QStringLiteral("no"), 7);
+    t.p.db.exec(QStringLiteral("update accounts_dep.smena set brak = 15 where id = %1").arg(id));
+    t.addRecord(21, 17, 10, 8, QStringLiteral("no"), 7);
+    const QString before = t.scalar(
+        QStringLiteral("select row(s.*)::text from accounts_dep.smena s where id = %1").arg(id));
+    t.refresh();
+    t.go(id);
+    t.change([&](TForm11 *w) {
+        w->Edit4->setText(rejects);
+        w->Button1->click();
+    });
+    t.verifyClean();
+    QCOMPARE(t.smena(id, "brak"), saved ? rejects : QStringLiteral("15"));
+    QCOMPARE(t.messages().errors(),
+             saved ? QStringList()
+                   : QStringList {
+                       QStringLiteral("Количество изделий не может быть больше требуемого!")});
+    if (!saved)
+        QCOMPARE(t.scalar(QStringLiteral("select row(s.*)::text from accounts_dep.smena s where "
+                                         "id = %1")
+                              .arg(id)),
+                 before);
+    QVERIFY(t.scalar("select f_qty - f_qty_made from mnf_doc.requisition_item ri join "
+                     "mnf_doc.v_requisition_item_made m on m.id_doc_item = ri.id where ri.id = 7")
+                .toDouble()
+            >= 0);
 }
 
 void TestEntryChange::sumAndExits()
