@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QTableWidget>
 
 using namespace entrytest;
@@ -24,23 +23,11 @@ struct Shown
     bool sinceShown = false;
 };
 
-// psql as another client, with a login of the demo (password = login); its exit code and
-// its error text.
+// psql as another client, with a login of the demo: its exit code and its error text.
 std::pair<int, QString> psqlAs(const testing::TestDatabase &db, const QString &login,
                                const QString &sql)
 {
-    const testing::TestServer &s = testing::TestServer::get();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), login);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-             QString::number(s.port), QStringLiteral("-U"), login, QStringLiteral("-d"), db.name(),
-             QStringLiteral("-c"), sql});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return db.psql(login, {QStringLiteral("-c"), sql});
 }
 
 struct History : Material
