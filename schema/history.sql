@@ -8,6 +8,7 @@
 --                                or of one of its brigade rows, keyed by the record's number
 --   accounts_dep.history_since   when the history began in this database (its install or its
 --                                upgrade): a record without an insert row is older than that
+--   accounts_dep.history_dividing  the division running in a transaction (below)
 --
 -- Written by its triggers alone: their functions run as the owner (SECURITY DEFINER) and no
 -- login has a right to write the table, so nobody can add a row the triggers did not make
@@ -58,17 +59,32 @@ CREATE OR REPLACE FUNCTION accounts_dep.history_changes(p_old jsonb, p_new jsonb
     WHERE o.value <> n.value
 $$;
 
--- The record being divided, set by divide_between_person for its own statements, so that the
--- changes it makes are told apart from a clerk's.
+-- The division running in a transaction: divide_between_person (rules.sql, running as the
+-- owner) writes its row before its own statements and removes it after them, so that the
+-- changes it makes are told apart from a clerk's. Only the owner writes here: no login can
+-- make a change of his own read as a division. The row is keyed by the session and its
+-- transaction, so a row of another session, of an earlier transaction or of one rolled back
+-- (which takes its row with it) marks nothing.
+CREATE TABLE IF NOT EXISTS accounts_dep.history_dividing (
+    pid integer NOT NULL,
+    xact xid8 NOT NULL,
+    id_smena integer NOT NULL,
+    PRIMARY KEY (pid, xact)
+);
+
+-- The record being divided by the current transaction, null when none is.
 CREATE OR REPLACE FUNCTION accounts_dep.history_divided() RETURNS integer
     LANGUAGE sql STABLE
     SET search_path = pg_catalog
-    AS $$ SELECT nullif(current_setting('tabel.dividing', true), '')::integer $$;
+    AS $$
+    SELECT d.id_smena FROM accounts_dep.history_dividing d
+    WHERE d.pid = pg_backend_pid() AND d.xact = pg_current_xact_id_if_assigned()
+$$;
 
 -- Shift records. An update that changes nothing leaves no row.
 CREATE OR REPLACE FUNCTION accounts_dep.smena_history_write() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, public
+    SET search_path = pg_catalog, public, pg_temp
     AS $$
 DECLARE
     divided integer := accounts_dep.history_divided();
@@ -102,7 +118,7 @@ $$;
 -- A row moved to another record is told under both.
 CREATE OR REPLACE FUNCTION accounts_dep.smena_rows_history_write() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, public
+    SET search_path = pg_catalog, public, pg_temp
     AS $$
 DECLARE
     divided integer := accounts_dep.history_divided();
