@@ -117,6 +117,15 @@ QString eventText(const db::Dataset &ds, qint64 shown)
     return QStringLiteral("Бригада изменена");
 }
 
+// A moment read as UTC wall clock (see the queries), as the desktop's clock showed it.
+QString localText(const QVariant &utc)
+{
+    if (utc.isNull())
+        return QString();
+    return db::Timestamp::fromDateTime(utc.value<db::Timestamp>().toDateTime().toLocalTime())
+        .text();
+}
+
 } // namespace
 
 QString TForm34::columnCaption(const QString &what, const QString &column)
@@ -132,10 +141,15 @@ TForm34::TForm34(QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (db::Dataset *ds : {&lines, &since})
         ds->setConnection(&dataModule().ADO_DB);
+    // The driver hands a moment over as the session's wall clock without its zone, and the
+    // session's zone need not be the desktop's: the moments are read as UTC wall clock and
+    // shown in the desktop's time.
     lines.setSql(QStringLiteral(
-        "select id, d_when, s_login, s_what, s_kind, id_smena, id_row, s_column, s_old, s_new, "
-        "s_old_name, s_new_name from accounts_dep.smena_history_lines(:id_smena)"));
-    since.setSql(QStringLiteral("select min(d_since) as d_since from accounts_dep.history_since"));
+        "select id, d_when at time zone 'UTC' as d_when, s_login, s_what, s_kind, id_smena, "
+        "id_row, s_column, s_old, s_new, s_old_name, s_new_name "
+        "from accounts_dep.smena_history_lines(:id_smena)"));
+    since.setSql(QStringLiteral("select min(d_since) at time zone 'UTC' as d_since "
+                                "from accounts_dep.history_since"));
 
     Label1 = new QLabel;
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -219,7 +233,8 @@ void TForm34::readHistory(qint64 id)
             event = eventId;
             const int row = Grid1->rowCount();
             Grid1->insertRow(row);
-            Grid1->setItem(row, 0, new QTableWidgetItem(lines.asString(QStringLiteral("d_when"))));
+            Grid1->setItem(row, 0,
+                           new QTableWidgetItem(localText(lines.value(QStringLiteral("d_when")))));
             Grid1->setItem(row, 1, new QTableWidgetItem(lines.asString(QStringLiteral("s_login"))));
             Grid1->setItem(row, 2, new QTableWidgetItem(eventText(lines, id)));
             if (own && what == QLatin1String("smena")) {
@@ -268,7 +283,7 @@ void TForm34::readHistory(qint64 id)
         const db::CloseOnExit sinceCloser(since);
         Label2->setText(QStringLiteral("История записей ведется с %1: что было с записью раньше, "
                                        "не записано.")
-                            .arg(since.asString(QStringLiteral("d_since"))));
+                            .arg(localText(since.value(QStringLiteral("d_since")))));
         Label2->setVisible(true);
     }
 }

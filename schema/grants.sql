@@ -62,6 +62,8 @@ GRANT EXECUTE ON FUNCTION
     TO tabel_users;
 -- History (history.sql): every login reads it (above) and the window reads it through this;
 -- no login writes it: its triggers run as the owner, so a clerk cannot add a row of his own.
+-- Nor the division's mark (history_dividing): division writes it with its owner's rights, so
+-- a clerk cannot make a change of his own read as a division.
 GRANT EXECUTE ON FUNCTION accounts_dep.smena_history_lines(bigint),
     accounts_dep.history_value_name(text, text) TO tabel_users;
 

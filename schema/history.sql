@@ -8,6 +8,10 @@
 --                                or of one of its brigade rows, keyed by the record's number
 --   accounts_dep.history_since   when the history began in this database (its install or its
 --                                upgrade): a record without an insert row is older than that
+--   accounts_dep.history_dividing  the division running in a transaction (below)
+--
+-- Times are moments (timestamptz, the transaction's start): what a session sets as its
+-- TimeZone changes how a moment is written out, not which moment is kept.
 --
 -- Written by its triggers alone: their functions run as the owner (SECURITY DEFINER) and no
 -- login has a right to write the table, so nobody can add a row the triggers did not make
@@ -21,7 +25,7 @@ CREATE TABLE IF NOT EXISTS accounts_dep.smena_history (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     -- the record whose history it is; no reference, so a deleted record's history stays
     id_smena integer NOT NULL,
-    d_when timestamp NOT NULL DEFAULT localtimestamp,
+    d_when timestamptz NOT NULL DEFAULT now(),
     s_login name NOT NULL DEFAULT session_user,
     -- 'smena' the record itself, 'gds_use' a material row, 'brigade' a brigade row
     s_what varchar(10) NOT NULL,
@@ -40,10 +44,53 @@ CREATE INDEX IF NOT EXISTS smena_history_divided ON accounts_dep.smena_history (
     WHERE s_what = 'smena' AND s_kind = 'divide';
 
 CREATE TABLE IF NOT EXISTS accounts_dep.history_since (
-    d_since timestamp NOT NULL
+    d_since timestamptz NOT NULL
 );
+
+-- An earlier version kept the times as the session's wall clock (timestamp). Its rows were
+-- written by sessions in the zone they get by default, so they are read in that zone: the one
+-- set for the database, else the server's configured one; not one the session running the
+-- upgrade may have set for itself. ALTER TABLE rewrites the rows without firing the triggers
+-- that refuse a change.
+DO $upgrade$
+DECLARE
+    zone text;
+    col record;
+BEGIN
+    SELECT substring(v FROM '^[^=]*=(.*)$') INTO zone
+    FROM pg_db_role_setting r
+    JOIN pg_database d ON d.oid = r.setdatabase
+    CROSS JOIN unnest(r.setconfig) v
+    WHERE d.datname = current_database() AND r.setrole = 0 AND lower(v) LIKE 'timezone=%';
+    IF zone IS NULL THEN
+        BEGIN
+            SELECT f.setting INTO zone FROM pg_file_settings f
+            WHERE f.name = 'timezone' AND f.applied AND f.error IS NULL
+            ORDER BY f.seqno DESC LIMIT 1;
+        EXCEPTION WHEN insufficient_privilege THEN
+            -- the configuration is read by superusers: the admin's session's default then
+            zone := NULL;
+        END;
+        zone := coalesce(zone, (SELECT s.reset_val FROM pg_settings s WHERE s.name = 'TimeZone'));
+    END IF;
+    FOR col IN SELECT c.relname, a.attname
+               FROM pg_attribute a
+               JOIN pg_class c ON c.oid = a.attrelid
+               JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'accounts_dep'
+                 AND (c.relname, a.attname) IN (('smena_history', 'd_when'),
+                                                ('history_since', 'd_since'))
+                 AND a.atttypid = 'timestamp'::regtype
+    LOOP
+        EXECUTE format('ALTER TABLE accounts_dep.%I ALTER COLUMN %I TYPE timestamptz'
+                       ' USING %I AT TIME ZONE %L', col.relname, col.attname, col.attname, zone);
+    END LOOP;
+END
+$upgrade$;
+ALTER TABLE accounts_dep.smena_history ALTER COLUMN d_when SET DEFAULT now();
+
 INSERT INTO accounts_dep.history_since (d_since)
-SELECT localtimestamp(0)
+SELECT date_trunc('second', now())
 WHERE NOT EXISTS (SELECT 1 FROM accounts_dep.history_since);
 
 -- The values of two versions of a row that differ: (before, after), or nulls when none does.
@@ -58,17 +105,32 @@ CREATE OR REPLACE FUNCTION accounts_dep.history_changes(p_old jsonb, p_new jsonb
     WHERE o.value <> n.value
 $$;
 
--- The record being divided, set by divide_between_person for its own statements, so that the
--- changes it makes are told apart from a clerk's.
+-- The division running in a transaction: divide_between_person (rules.sql, running as the
+-- owner) writes its row before its own statements and removes it after them, so that the
+-- changes it makes are told apart from a clerk's. Only the owner writes here: no login can
+-- make a change of his own read as a division. The row is keyed by the session and its
+-- transaction, so a row of another session, of an earlier transaction or of one rolled back
+-- (which takes its row with it) marks nothing.
+CREATE TABLE IF NOT EXISTS accounts_dep.history_dividing (
+    pid integer NOT NULL,
+    xact xid8 NOT NULL,
+    id_smena integer NOT NULL,
+    PRIMARY KEY (pid, xact)
+);
+
+-- The record being divided by the current transaction, null when none is.
 CREATE OR REPLACE FUNCTION accounts_dep.history_divided() RETURNS integer
     LANGUAGE sql STABLE
     SET search_path = pg_catalog
-    AS $$ SELECT nullif(current_setting('tabel.dividing', true), '')::integer $$;
+    AS $$
+    SELECT d.id_smena FROM accounts_dep.history_dividing d
+    WHERE d.pid = pg_backend_pid() AND d.xact = pg_current_xact_id_if_assigned()
+$$;
 
 -- Shift records. An update that changes nothing leaves no row.
 CREATE OR REPLACE FUNCTION accounts_dep.smena_history_write() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, public
+    SET search_path = pg_catalog, public, pg_temp
     AS $$
 DECLARE
     divided integer := accounts_dep.history_divided();
@@ -102,7 +164,7 @@ $$;
 -- A row moved to another record is told under both.
 CREATE OR REPLACE FUNCTION accounts_dep.smena_rows_history_write() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, public
+    SET search_path = pg_catalog, public, pg_temp
     AS $$
 DECLARE
     divided integer := accounts_dep.history_divided();
@@ -199,9 +261,20 @@ $$;
 
 -- One line per value of a record's history, newest event first, with the names of what the
 -- numbers point at: the history window reads this. Of a division, the records it made are
--- read under the record divided as well, with their worker and share.
+-- read under the record divided as well, with their worker and share. An earlier version
+-- returned its time as a timestamp, which no replacement can change: that one is dropped
+-- (grants.sql gives the new one its right).
+DO $upgrade$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_proc p
+               WHERE p.oid = to_regprocedure('accounts_dep.smena_history_lines(bigint)')
+                 AND 'timestamp'::regtype = ANY (p.proallargtypes)) THEN
+        DROP FUNCTION accounts_dep.smena_history_lines(bigint);
+    END IF;
+END
+$upgrade$;
 CREATE OR REPLACE FUNCTION accounts_dep.smena_history_lines(p_id_smena bigint)
-    RETURNS TABLE (id bigint, d_when timestamp, s_login text, s_what text, s_kind text,
+    RETURNS TABLE (id bigint, d_when timestamptz, s_login text, s_what text, s_kind text,
                    id_smena integer, id_row bigint, s_column text, s_old text, s_new text,
                    s_old_name text, s_new_name text)
     LANGUAGE sql STABLE

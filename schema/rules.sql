@@ -379,10 +379,11 @@ $$;
 -- the record (date, shift, item, operation, price, colour, requisition line, "no") with his
 -- share, and his hours row for that day is brought up to date as the hours posting does.
 -- Material rows stay with the original record. The brigade rows are removed afterwards, so a
--- second call divides nothing.
+-- second call divides nothing. Runs with its owner's rights: it marks its own statements for
+-- the history, which no login may do.
 CREATE OR REPLACE FUNCTION accounts_dep.divide_between_person(p_id_smena bigint) RETURNS void
-    LANGUAGE plpgsql
-    SET search_path = pg_catalog, public
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, public, pg_temp
     AS $$
 DECLARE
     rec accounts_dep.smena%ROWTYPE;
@@ -403,8 +404,10 @@ BEGIN
     IF rec.ok = 'ok' THEN
         RAISE EXCEPTION 'Запись журнала № % уже принята: разделить её нельзя', p_id_smena;
     END IF;
-    -- The history tells the division's changes from a clerk's (history.sql).
-    PERFORM set_config('tabel.dividing', p_id_smena::text, true);
+    -- The history tells the division's changes from a clerk's by this row, which only the
+    -- owner writes (history.sql).
+    INSERT INTO accounts_dep.history_dividing (pid, xact, id_smena)
+    VALUES (pg_backend_pid(), pg_current_xact_id(), p_id_smena);
 
     SELECT array_agg(DISTINCT m.w_id) INTO members
     FROM (SELECT CASE WHEN p.s_code ~ '^[0-9]+$' THEN p.s_code::integer END AS w_id
@@ -460,7 +463,8 @@ BEGIN
     END IF;
 
     DELETE FROM accounts_dep.person_temp WHERE id_smena = p_id_smena;
-    PERFORM set_config('tabel.dividing', '', true);
+    DELETE FROM accounts_dep.history_dividing
+    WHERE pid = pg_backend_pid() AND xact = pg_current_xact_id();
 END
 $$;
 

@@ -8,40 +8,61 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QTableWidget>
+
+#include <ctime>
 
 using namespace entrytest;
 
 namespace {
 
 // What the history window showed: a line per row, "who | what | values" (values joined by
-// "; "), and the texts above and below.
+// "; "), each row's time, and the texts above and below.
 struct Shown
 {
-    QStringList rows;
+    QStringList rows, times;
     QString title, since;
     bool sinceShown = false;
 };
 
-// psql as another client, with a login of the demo (password = login); its exit code and
-// its error text.
+// psql as another client, with a login of the demo: its exit code and its error text.
 std::pair<int, QString> psqlAs(const testing::TestDatabase &db, const QString &login,
                                const QString &sql)
 {
-    const testing::TestServer &s = testing::TestServer::get();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), login);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-             QString::number(s.port), QStringLiteral("-U"), login, QStringLiteral("-d"), db.name(),
-             QStringLiteral("-c"), sql});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return db.psql(login, {QStringLiteral("-c"), sql});
 }
+
+// The note under a record older than the history.
+QString sinceNote(const QString &since)
+{
+    return QStringLiteral("История записей ведется с %1: что было с записью раньше, не записано.")
+        .arg(since);
+}
+
+// The desktop's clock in another zone while it lives.
+class DesktopZone
+{
+public:
+    explicit DesktopZone(const QString &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_was(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone.toUtf8());
+        tzset();
+    }
+    ~DesktopZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_was);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_was;
+};
 
 struct History : Material
 {
@@ -70,6 +91,17 @@ struct History : Material
         j()->NHistory->trigger();
         return shown;
     }
+    // Opens the history of a record by its number.
+    Shown byNumber(int id)
+    {
+        Shown shown;
+        modal().script<TForm34>([&](TForm34 *w) {
+            shown = read(w);
+            return int(QDialog::Rejected);
+        });
+        forms().history->openFor(id);
+        return shown;
+    }
     static Shown read(TForm34 *w)
     {
         Shown s;
@@ -78,6 +110,7 @@ struct History : Material
             for (int c = 1; c < w->Grid1->columnCount(); ++c)
                 cells << w->Grid1->item(row, c)->text().replace(u'\n', QStringLiteral("; "));
             s.rows << cells.join(QStringLiteral(" | "));
+            s.times << w->Grid1->item(row, 0)->text();
         }
         s.title = w->Label1->text();
         s.since = w->Label2->text();
@@ -94,6 +127,8 @@ class TestJournalHistory : public QObject
 private Q_SLOTS:
     void stepsThroughTheWindows();
     void olderThanTheHistory();
+    void timesInTheDesktopsClock_data();
+    void timesInTheDesktopsClock();
     void nobodyChangesHistory_data();
     void nobodyChangesHistory();
 };
@@ -182,15 +217,7 @@ void TestJournalHistory::stepsThroughTheWindows()
         QVERIFY2(entered.contains(part), qPrintable(entered));
 
     // The deleted share: read by its number, the clerk's change under his login.
-    const Shown gone = [&] {
-        Shown s;
-        t.modal().script<TForm34>([&](TForm34 *w) {
-            s = History::read(w);
-            return int(QDialog::Rejected);
-        });
-        forms().history->openFor(share);
-        return s;
-    }();
+    const Shown gone = t.byNumber(share);
     QCOMPARE(gone.title, QStringLiteral("Запись журнала № %1 (удалена)").arg(share));
     QCOMPARE(gone.rows.size(), 3);
     QVERIFY2(gone.rows[0].startsWith(QStringLiteral("senior | Запись удалена | Дата: 10.12.2026")),
@@ -230,10 +257,7 @@ void TestJournalHistory::olderThanTheHistory()
     QTest::keyClick(t.j()->DBGrid2, Qt::Key_F8);
     QCOMPARE(before.rows, QStringList());
     QVERIFY(before.sinceShown);
-    QCOMPARE(before.since,
-             QStringLiteral("История записей ведется с %1: что было с записью раньше, не "
-                            "записано.")
-                 .arg(since));
+    QCOMPARE(before.since, sinceNote(since));
     // A change now is listed above the note (the editor writes the date of entry anew).
     const QString entered = t.scalar(
         QStringLiteral("select to_char(vvod, 'DD.MM.YYYY HH24:MI:SS') from accounts_dep.smena "
@@ -250,6 +274,53 @@ void TestJournalHistory::olderThanTheHistory()
                               .arg(entered)});
     QVERIFY(after.sinceShown);
     t.verifyClean();
+}
+
+// The desktop's clock, the program's session and another client each in a zone of its own:
+// the window shows when a step was made and since when the history is kept as the desktop's
+// clock showed it.
+void TestJournalHistory::timesInTheDesktopsClock_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("session");
+    QTest::newRow("Kamchatka, the program's session in Kiritimati") << "Asia/Kamchatka"
+                                                                    << "Pacific/Kiritimati";
+    QTest::newRow("Adak, the program's session in Kolkata") << "America/Adak"
+                                                            << "Asia/Kolkata";
+}
+
+void TestJournalHistory::timesInTheDesktopsClock()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, session);
+    const DesktopZone zone(desktop);
+    History t;
+    db::Command setZone(&dataModule().ADO_DB);
+    setZone.setText(QStringLiteral("set timezone to '%1'").arg(session));
+    setZone.execute();
+    const int id = t.count(QStringLiteral("select min(id) from accounts_dep.smena where data = "
+                                          "'2026-12-10' and smena = 1 and ok = 'no'"));
+    QCOMPARE(psqlAs(t.p.db, QStringLiteral("clerk"),
+                    QStringLiteral("set timezone to 'Pacific/Pago_Pago'; update "
+                                   "accounts_dep.smena set time = 7 where id = %1")
+                        .arg(id))
+                 .first,
+             0);
+    const Shown shown = t.byNumber(id);
+    // The desktop's clock as the server reads it.
+    const QString clock
+        = QStringLiteral("at time zone '%1', 'DD.MM.YYYY HH24:MI:SS')").arg(desktop);
+    QCOMPARE(shown.rows, QStringList {QStringLiteral("clerk | Запись изменена | Часы: 8 → 7")});
+    QCOMPARE(shown.times,
+             QStringList {t.scalar(QStringLiteral("select to_char(d_when %1 from "
+                                                  "accounts_dep.smena_history where id_smena = %2")
+                                       .arg(clock)
+                                       .arg(id))});
+    QVERIFY(shown.sinceShown);
+    QCOMPARE(shown.since,
+             sinceNote(t.scalar(
+                 QStringLiteral("select to_char(d_since %1 from accounts_dep.history_since")
+                     .arg(clock))));
 }
 
 void TestJournalHistory::nobodyChangesHistory_data()

@@ -107,14 +107,55 @@ void TestDatabase::exec(const QString &sql) const
     adminExec(m_name, sql);
 }
 
-QString TestDatabase::scalar(const QString &sql) const
+QString scalarOn(db::Connection &c, const QString &sql)
 {
-    db::Connection c;
-    c.open(connectionString());
     db::Command cmd(&c);
     cmd.setText(sql);
     const QVariant v = cmd.executeScalar();
     return v.isNull() ? QString() : v.toString();
+}
+
+QString TestDatabase::scalar(const QString &sql) const
+{
+    db::Connection c;
+    c.open(connectionString());
+    return scalarOn(c, sql);
+}
+
+QString demoPassword(const QString &login)
+{
+    return login == QLatin1String("wvk") ? QStringLiteral("wuvbzad") : login;
+}
+
+std::unique_ptr<db::Connection> TestDatabase::connectAs(const QString &login) const
+{
+    auto c = std::make_unique<db::Connection>();
+    c->open(connectionString(login, demoPassword(login)));
+    return c;
+}
+
+std::pair<int, QString> TestDatabase::psql(const QString &login, const QStringList &args,
+                                           const QByteArray &input,
+                                           const QStringList &environment) const
+{
+    const TestServer &s = TestServer::get();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"),
+               login.isEmpty() ? s.adminPassword : demoPassword(login));
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("psql"),
+            QStringList {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), s.host,
+                         QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"),
+                         login.isEmpty() ? s.admin : login, QStringLiteral("-d"), m_name}
+                + args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
 static void pgctl(const QStringList &args)

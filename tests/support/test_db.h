@@ -5,6 +5,10 @@
 #include "db/connection.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
 
 namespace testing {
 
@@ -38,10 +42,23 @@ public:
     void exec(const QString &sql) const;
     // First column of the first row as text ("" when no row), as the admin.
     QString scalar(const QString &sql) const;
+    // An open connection as a demo login with its demo password; throws DbError.
+    std::unique_ptr<db::Connection> connectAs(const QString &login) const;
+    // psql on this database as a login (the admin when empty, a demo login with its demo
+    // password), with `args` after the connection's, `input` on its standard input and
+    // `environment` ("PGTZ=...") added to its own: its exit code and its error text.
+    std::pair<int, QString> psql(const QString &login, const QStringList &args,
+                                 const QByteArray &input = QByteArray(),
+                                 const QStringList &environment = QStringList()) const;
 
 private:
     QString m_name;
 };
+
+// The demo's password of a login: its name, the stored account's own for wvk.
+QString demoPassword(const QString &login);
+// First column of the first row as text ("" when no row), on a connection; throws DbError.
+QString scalarOn(db::Connection &c, const QString &sql);
 
 // Restarts the cluster's server (fast shutdown), waiting until it accepts connections again.
 void restartServer();
