@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <map>
+#include <optional>
+
 using namespace testing;
 
 namespace {
@@ -47,17 +50,17 @@ QString kindsOf(const TestDatabase &db, int record)
                          .arg(record));
 }
 
-// A schema file as the older version had it.
-QByteArray olderFile(const QString &name)
+// A schema file as the older version had it; nothing when the source tree has no history of
+// its own to read it from (a copy without .git, a shallow clone).
+std::optional<QByteArray> olderFile(const QString &name)
 {
     QProcess git;
     git.start(QStringLiteral("git"),
               {QStringLiteral("-C"), QStringLiteral(TABEL_SOURCE_DIR), QStringLiteral("show"),
                QStringLiteral("%1:schema/%2").arg(QLatin1String(kOlderVersion), name)});
     git.waitForFinished(60000);
-    if (git.exitCode() != 0)
-        qFatal("git show %s:schema/%s: %s", kOlderVersion, qPrintable(name),
-               git.readAllStandardError().constData());
+    if (git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+        return std::nullopt;
     return git.readAllStandardOutput();
 }
 
@@ -277,6 +280,13 @@ void TestDbHistory::upgradeKeepsTheHistory_data()
 void TestDbHistory::upgradeKeepsTheHistory()
 {
     QFETCH(QString, databaseZone);
+    std::map<QString, QByteArray> older;
+    for (const char *file : {"install.sql", "rules.sql", "history.sql", "grants.sql"}) {
+        const std::optional<QByteArray> text = olderFile(QLatin1String(file));
+        if (!text)
+            QSKIP("the older version's schema needs the source tree's git history");
+        older[QLatin1String(file)] = *text;
+    }
     TestDatabase db;
     {
         db::ConnectionParams server = db.params();
@@ -290,7 +300,7 @@ void TestDbHistory::upgradeKeepsTheHistory()
     }
     for (const char *file : {"install.sql", "rules.sql", "history.sql", "grants.sql"}) {
         const auto [code, error] = db.psql(QString(), {QStringLiteral("-f"), QStringLiteral("-")},
-                                           olderFile(QLatin1String(file)));
+                                           older[QLatin1String(file)]);
         QVERIFY2(code == 0, qPrintable(error));
     }
     if (!databaseZone.isEmpty())
