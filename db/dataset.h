@@ -1,6 +1,7 @@
 #pragma once
-// A query or table held whole on the client (static cursor), with named parameters, client-side
-// sort and filter, record numbers, bookmarks, locate and, for tables, row editing.
+// A query or table read whole into memory in one forward-only pass (rows fetched in blocks), with
+// named parameters, client-side sort and filter, record numbers, bookmarks, locate and, for
+// tables, row editing. Reopening is how it is refreshed.
 
 #include <QDate>
 #include <QDateTime>

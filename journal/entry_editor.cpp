@@ -602,7 +602,8 @@ void TForm11::Edit3Exit()
     if (Edit3->text().isEmpty())
         Edit3->setText(QStringLiteral("0"));
     Edit8->setText(db::formatGeneral(finalPrice));
-    Edit7->setText(db::formatGeneral(basePrice));
+    // The base price has no source in the plant's data: the field always reads 0.
+    Edit7->setText(db::formatGeneral(0.0));
     Edit5->setText(db::formatGeneral(
         db::roundTo(ui::readNumber(Edit3->text(), kQuantity).toDouble() * finalPrice, 4)));
 }
@@ -671,15 +672,25 @@ void TForm11::Button1Click()
 
 void TForm11::save()
 {
+    const std::optional<TypedFields> fields = readFields();
+    if (!fields)
+        return;
+    const bool update = tag != 1 || recordId != 0;
+    const int id = writeRecord(*fields, update);
+    showWritten(id, update);
+}
+
+std::optional<TForm11::TypedFields> TForm11::readFields()
+{
     for (const QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit6}) {
         if (e->text().trimmed().isEmpty()) {
             ui::showError(this, kFillAll);
-            return;
+            return std::nullopt;
         }
     }
     if (LCB_id_doc_item->text().isEmpty() || LCB_id_doc->text().isEmpty()) {
         ui::showError(this, kFillAll);
-        return;
+        return std::nullopt;
     }
     // Every field is read before anything is written; one that does not fit stops the save.
     const db::Decimal typedQuantity = ui::readNumber(Edit3->text(), kQuantity);
@@ -691,7 +702,7 @@ void TForm11::save()
                       QStringLiteral("Время работы не может быть больше %1 часов! Поле "
                                      "«Время» принимает целое число часов от 0 до %1.")
                           .arg(kDayHours));
-        return;
+        return std::nullopt;
     }
     // The record's good pieces (quantity less rejects) are never fewer than none.
     if (above(rejects, quantity)) {
@@ -699,17 +710,19 @@ void TForm11::save()
                       QStringLiteral("Брак не может быть больше количества изделий! Поле "
                                      "«Брак» принимает целое число от 0 до %1.")
                           .arg(qint64(std::floor(quantity))));
-        return;
+        return std::nullopt;
     }
     if (requiredQuantity && above(quantity, *requiredQuantity)) {
         ui::showError(this, QStringLiteral("Количество изделий не может быть больше требуемого!"));
-        return;
+        return std::nullopt;
     }
+    return TypedFields {typedQuantity, rejects, hours};
+}
 
-    TForm1 *journal = forms().journal;
-    const int shift = journal->currentShift;
+int TForm11::writeRecord(const TypedFields &fields, bool update)
+{
+    const int shift = forms().journal->currentShift;
     const QDate date = DTimeP->date();
-    const bool update = tag != 1 || recordId != 0;
 
     db::Connection &c = dataModule().ADO_DB;
     db::Command SmenaIU(&c);
@@ -719,12 +732,12 @@ void TForm11::save()
     p.setInteger(QStringLiteral("o_id"), operationId);
     p.setNumber(QStringLiteral("cena"), db::roundTo(finalPrice, 4));
     // As typed, every digit: a double would change a long quantity.
-    p.setDecimal(QStringLiteral("kol_vo"), typedQuantity);
-    p.setInteger(QStringLiteral("brak"), rejects);
+    p.setDecimal(QStringLiteral("kol_vo"), fields.quantity);
+    p.setInteger(QStringLiteral("brak"), fields.rejects);
     p.setDate(QStringLiteral("data"), date);
     p.setInteger(QStringLiteral("smena"), shift);
     p.setInteger(QStringLiteral("color"), colourId);
-    p.setInteger(QStringLiteral("time"), hours);
+    p.setInteger(QStringLiteral("time"), fields.hours);
     p.setDate(QStringLiteral("vvod"), ui::today());
     p.setInteger(QStringLiteral("id_gds_use"), productId);
 
@@ -776,7 +789,12 @@ void TForm11::save()
         }
         transaction.commit();
     }
+    return id;
+}
 
+void TForm11::showWritten(int id, bool update)
+{
+    TForm1 *journal = forms().journal;
     db::Dataset &ds = journal->currentJournal();
     if (update) {
         const int row = ds.recNo();
@@ -947,6 +965,7 @@ void TForm11::reject()
     if (pending) {
         bool leave = true;
         const bool ok = ui::guarded(this, [this, &leave] {
+            // "Сохраннение" with two н is the caption the office knows; kept on purpose.
             if (ui::askYesNo(this, QStringLiteral("Сохраннение"), kDivideNow)) {
                 leave = divide();
                 return;

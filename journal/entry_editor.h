@@ -50,7 +50,6 @@ public:
     int requisitionId = 0;
     int lineId = 0;
     double finalPrice = 0;
-    double basePrice = 0; // nothing sets it: the field shows 0
     // Upper bound of the quantity; none for a record without a requisition line.
     std::optional<double> requiredQuantity;
 
@@ -125,7 +124,20 @@ private:
     void fillFromJournalRow();
     void applyPaintRule();
     void setEnabledAll(std::initializer_list<QWidget *> widgets, bool on);
+    // "Запись": the fields read and checked, the record and its hours written as one change,
+    // then the journal and the editor's next phase shown.
     void save();
+    struct TypedFields
+    {
+        db::Decimal quantity; // as typed, every digit
+        int rejects = 0;
+        int hours = 0;
+    };
+    // The fields as the record takes them, or nothing after the box that says what is wrong.
+    std::optional<TypedFields> readFields();
+    // Inserts or updates the record with the hours it brings or takes away; its id.
+    int writeRecord(const TypedFields &fields, bool update);
+    void showWritten(int id, bool update);
     bool divide();
     // A person chosen from the personnel list joins the record's brigade, once and never the
     // record's own worker.

@@ -115,27 +115,41 @@ QList<db::DatasetModel::Column> TForm1::gridColumns()
     };
 }
 
-QString TForm1::sortTextFor(int column, bool descending)
+int TForm1::gridColumn(const QString &field)
 {
+    const QList<db::DatasetModel::Column> columns = gridColumns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].field == field)
+            return c;
+    }
+    return -1;
+}
+
+QString TForm1::sortTextFor(const QString &field, bool descending)
+{
+    // Keyed by the grid's field, as the grid's columns are, so a column added or moved keeps
+    // every sort on its own title.
     struct Texts
     {
-        int column;
+        const char *field;
         const char *asc;
         const char *desc;
     };
     static const Texts table[] = {
-        {0, "fio, id ASC", "fio DESC, id ASC"},
-        {1, "marka, fio, id ASC", "marka DESC, fio, id ASC"},
-        {2, "vid, marka, fio, id  ASC", "vid DESC, marka, fio, id ASC"},
-        {3, "naimen, marka, fio, id ASC", "naimen DESC, marka, fio, id ASC"},
-        {6, "kol_vo, marka, fio, id ASC", "kol_vo DESC, marka, fio, id ASC"},
-        {8, "summa, marka, fio, id ASC", "summa DESC, marka, fio, id ASC"},
-        {10, "ok, marka, fio, id ASC", "ok DESC, marka, fio, id ASC"},
-        {11, "vvod, marka, fio, id ASC", "vvod DESC, marka, fio, id ASC"},
-        {12, "id_doc, marka, fio, id ASC", "id_doc DESC, marka, fio, id ASC"},
+        {"fio", "fio, id ASC", "fio DESC, id ASC"},
+        {"marka", "marka, fio, id ASC", "marka DESC, fio, id ASC"},
+        // The two blanks before ASC are the office's own text, kept as the sort text it shows.
+        {"vid", "vid, marka, fio, id  ASC", "vid DESC, marka, fio, id ASC"},
+        // "Вид" shows the kind's name and sorts by its number.
+        {"nmn", "naimen, marka, fio, id ASC", "naimen DESC, marka, fio, id ASC"},
+        {"kol_vo", "kol_vo, marka, fio, id ASC", "kol_vo DESC, marka, fio, id ASC"},
+        {"summa", "summa, marka, fio, id ASC", "summa DESC, marka, fio, id ASC"},
+        {"ok", "ok, marka, fio, id ASC", "ok DESC, marka, fio, id ASC"},
+        {"vvod", "vvod, marka, fio, id ASC", "vvod DESC, marka, fio, id ASC"},
+        {"id_doc", "id_doc, marka, fio, id ASC", "id_doc DESC, marka, fio, id ASC"},
     };
     for (const Texts &t : table) {
-        if (t.column == column)
+        if (field == QLatin1String(t.field))
             return QString::fromLatin1(descending ? t.desc : t.asc);
     }
     return {};
@@ -179,8 +193,7 @@ TForm1::TForm1(QWidget *parent)
     const int widths[] = {220, 130, 120, 130, 175, 50, 60, 50, 80, 70, 40, 85, 70};
     for (int c = 0; c < int(std::size(widths)); ++c)
         DBGrid2->horizontalHeader()->resizeSection(c, widths[c]);
-    // "Вид" shows the kind's name and sorts by its number.
-    DBGrid2->setSortColumn(QStringLiteral("naimen"), 3);
+    DBGrid2->setSortColumn(QStringLiteral("naimen"), gridColumn(QStringLiteral("nmn")));
     DBGrid2->setCellStyler([this](const QString &field, int row, QFont &font, QColor &color) {
         DBGrid2DrawColumnCell(field, row, font, color);
     });
@@ -491,7 +504,13 @@ void TForm1::ComboBox1Change()
 void TForm1::DBGrid2TitleClick(int column)
 {
     db::Dataset &ds = currentJournal();
-    const QString text = sortTextFor(column, !ds.sort().contains(QLatin1String("DESC")));
+    // Deliberately any "DESC" in the current text, whichever column it sorts: a click after a
+    // descending sort of one column sorts the next one ascending, as the office is used to.
+    const QList<db::DatasetModel::Column> columns = gridColumns();
+    if (column < 0 || column >= columns.size())
+        return;
+    const QString text
+        = sortTextFor(columns[column].field, !ds.sort().contains(QLatin1String("DESC")));
     if (!text.isEmpty())
         ds.setSort(text);
 }

@@ -69,8 +69,11 @@ public:
 
     // The grid's columns, in order (field, title, centred, visible).
     static QList<db::DatasetModel::Column> gridColumns();
-    // Sort text a title click sets: ascending or descending text of a column; empty = none.
-    static QString sortTextFor(int column, bool descending);
+    // The grid column that shows a field, or -1.
+    static int gridColumn(const QString &field);
+    // Sort text a title click sets: ascending or descending text of the column that shows a
+    // field; empty = none.
+    static QString sortTextFor(const QString &field, bool descending);
 
 public Q_SLOTS:
     void FormActivate();

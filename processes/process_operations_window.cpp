@@ -222,6 +222,7 @@ bool TForm33::saveHeader()
 {
     if (!headerChanged())
         return true;
+    // "Сохраннение" with two н is the caption the office knows; kept on purpose.
     if (!ui::askYesNo(this, QStringLiteral("Сохраннение"), QStringLiteral("Сохранить изменения?")))
         return true;
     const QString caption = Edit3->text().trimmed();

@@ -24,6 +24,7 @@ private slots:
     void boldAsAsked();
     void widthsGrowWithText();
     void fitMeasuresTheWholeColumn();
+    void fitLeavesEmptyColumns();
     void wholeNumbersByLength();
     void cyrillicThroughout();
     void emptyTextWritesNothing();
@@ -304,6 +305,26 @@ void TestXlsxLink::cyrillicThroughout()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(book.cell(QStringLiteral("A%1").arg(i + 1)).value.toString(), texts[i]);
     QCOMPARE(xlsxtest::filesIn(folder), QStringList {QFileInfo(file).fileName()});
+}
+
+// Columns with nothing in them (before the first written one) keep the default width through
+// FitColumns: a width of 0 would hide whatever the user types there later.
+void TestXlsxLink::fitLeavesEmptyColumns()
+{
+    ExcelLink link;
+    QCOMPARE(link.OpenExcel(), 1);
+    link.WriteExcelCell(1, 3, 1, QStringLiteral("Иванов Иван"), true, true, false);
+    link.WriteExcelCell(1, 2, 1, QString(), true, true, false);
+    QCOMPARE(link.FitColumns(), 1);
+    QCOMPARE(link.columnWidth(1), -1.0);
+    QCOMPARE(link.columnWidth(2), -1.0);
+    QVERIFY(link.columnWidth(3) > 0);
+    const QString file = show(link);
+    QVERIFY(!file.isEmpty());
+    XLSX_READ(book, file);
+    QVERIFY(!book.widths.contains("A"));
+    QVERIFY(!book.widths.contains("B"));
+    QVERIFY(book.widths.value("C") > 0);
 }
 
 // An empty text writes nothing: the cell keeps what it had, no box, no fitting.

@@ -30,6 +30,8 @@ private slots:
     void cursorMovesKeepSelection();
     void titleClicksCountHiddenColumns_data();
     void titleClicksCountHiddenColumns();
+    void sortArrowFollowsSort_data();
+    void sortArrowFollowsSort();
     void currentRowFollowsBothWays();
     void doubleClick();
     void stylerColoursOkColumn();
@@ -221,6 +223,34 @@ void TestUiDataGrid::titleClicksCountHiddenColumns()
     // A title click neither sorts nor touches the rows picked.
     QCOMPARE(m_ds->sort(), QString());
     QCOMPARE(m_grid->selectedBookmarks(), rowsToBookmarks({1}));
+}
+
+void TestUiDataGrid::sortArrowFollowsSort_data()
+{
+    // The dataset's sort text, and where the arrow stands (section; -1 none) and which way.
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("ascending") << "summa ASC, id" << 2 << false;
+    QTest::newRow("descending") << "summa DESC, id" << 2 << true;
+    QTest::newRow("first key decides") << "fio DESC, summa ASC" << 0 << true;
+    QTest::newRow("a field the grid shows elsewhere") << "ok, fio" << 3 << false;
+    QTest::newRow("unsorted") << "" << -1 << false;
+}
+
+void TestUiDataGrid::sortArrowFollowsSort()
+{
+    QFETCH(QString, sort);
+    QFETCH(int, section);
+    QFETCH(bool, descending);
+    m_ds->setSort(sort);
+    QHeaderView *titles = m_grid->horizontalHeader();
+    QCOMPARE(titles->isSortIndicatorShown(), section >= 0);
+    if (section >= 0) {
+        QCOMPARE(titles->sortIndicatorSection(), section);
+        QCOMPARE(titles->sortIndicatorOrder(),
+                 descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
 }
 
 void TestUiDataGrid::currentRowFollowsBothWays()
