@@ -1,6 +1,7 @@
 #include "data_module.h"
 
 #include "forms.h"
+#include "worker_caption.h"
 
 namespace {
 
@@ -150,12 +151,15 @@ TDataModule6::TDataModule6(QObject *parent)
         QStringLiteral("order by orderby")});
     // The entry editor opens the operations before any process was chosen: none are listed.
     operation.params().setInteger(QStringLiteral("id_proc_tech"), 0);
-    const QString sumDays = QStringLiteral(
-        "select person.s_caption fio, h_tabel.*,(d1+d2+d3+d4+d5+d6+d7+d8+d9+d10+d11\n"
-        "+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25\n"
-        "+d26+d27+d28+d29+d30+d31) as summ from accounts_dep.h_tabel, cmn_contractor.person "
-        "where \nh_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth and "
-        "\nyear=:yea order by fio");
+    // Each hours row is a line; two persons of one name read apart (the department after it).
+    const QString sumDays
+        = QStringLiteral("select ") + core::workerCaptionSql()
+        + QStringLiteral(
+              " fio, h_tabel.*,(d1+d2+d3+d4+d5+d6+d7+d8+d9+d10+d11\n"
+              "+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25\n"
+              "+d26+d27+d28+d29+d30+d31) as summ from accounts_dep.h_tabel, cmn_contractor.person "
+              "where \nh_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth "
+              "and \nyear=:yea order by person.s_caption, person.id");
     H_Tabel_1.setSql(sumDays.arg(1));
     H_Tabel_2.setSql(sumDays.arg(2));
     H_Tabel_3.setSql(sumDays.arg(3));

@@ -1,5 +1,7 @@
 #include "timesheet_print.h"
 
+#include "core/worker_caption.h"
+
 using namespace reports;
 
 namespace {
@@ -20,8 +22,9 @@ TForm15::TForm15(db::Connection *connection, QObject *parent)
     setObjectName(QStringLiteral("TForm15"));
     H_Tabel.setObjectName(QStringLiteral("H_Tabel"));
     H_Tabel.setSql(QStringList {
-        QStringLiteral("select person.s_caption fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,"
-                       "sum(d4) as sd4,"),
+        // One line per person, whatever the shift; namesakes read apart.
+        QStringLiteral("select ") + core::workerCaptionSql()
+            + QStringLiteral(" fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,sum(d4) as sd4,"),
         QStringLiteral(
             "sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
         QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
@@ -32,7 +35,7 @@ TForm15::TForm15(db::Connection *connection, QObject *parent)
         QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, "
                        "cmn_contractor.person person where"),
         QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
-        QStringLiteral("year=:yea group by fio order by fio"),
+        QStringLiteral("year=:yea group by person.id order by person.s_caption, person.id"),
     });
 
     m_layout.name = QStringLiteral("Табель по времени");

@@ -1,5 +1,7 @@
 #include "workers_detail.h"
 
+#include "core/worker_caption.h"
+
 using namespace reports;
 using namespace layouts;
 
@@ -16,7 +18,9 @@ TForm20::TForm20(db::Connection *connection, QObject *parent)
     setObjectName(QStringLiteral("TForm20"));
     w_Report.setObjectName(QStringLiteral("w_Report"));
     w_Report.setSql(QStringList {
-        QStringLiteral("select s_caption fio, inventory_items.marka, vid_oper.vid, oper.naimen, "),
+        // Summed per person, by name; namesakes read apart.
+        QStringLiteral("select ") + core::workerCaptionSql()
+            + QStringLiteral(" fio, inventory_items.marka, vid_oper.vid, oper.naimen, "),
         QStringLiteral("sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*"),
         QStringLiteral("smena.cena) as summa, color, sum(prize*(kol_vo-brak)*cena/100) as "
                        "s_prize "),
@@ -25,9 +29,9 @@ TForm20::TForm20(db::Connection *connection, QObject *parent)
         QStringLiteral("smena.o_id=oper.id and smena.w_id=s_code::integer and "
                        "smena.i_id=inventory_items.id "),
         QStringLiteral("and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id "),
-        QStringLiteral("and smena.data<:data2 and smena.data>=:data1 group by fio, marka, "),
-        QStringLiteral("vid_oper.vid, oper.naimen, color order by fio, marka, vid_oper.vid, "
-                       "oper.naimen"),
+        QStringLiteral("and smena.data<:data2 and smena.data>=:data1 group by person.id, marka, "),
+        QStringLiteral("vid_oper.vid, oper.naimen, color order by person.s_caption, person.id, "
+                       "marka, vid_oper.vid, oper.naimen"),
     });
 
     Group worker = keyGroup(

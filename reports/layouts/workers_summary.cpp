@@ -1,5 +1,7 @@
 #include "workers_summary.h"
 
+#include "core/worker_caption.h"
+
 using namespace reports;
 using namespace layouts;
 
@@ -16,7 +18,9 @@ TForm16::TForm16(db::Connection *connection, QObject *parent)
     setObjectName(QStringLiteral("TForm16"));
     t_Report.setObjectName(QStringLiteral("t_Report"));
     t_Report.setSql(QStringList {
-        QStringLiteral("select person.s_caption fio, sum(smena.kol_vo-smena.brak) as kolvo, "),
+        // Summed per person, by name; namesakes read apart.
+        QStringLiteral("select ") + core::workerCaptionSql()
+            + QStringLiteral(" fio, sum(smena.kol_vo-smena.brak) as kolvo, "),
         QStringLiteral("sum((kol_vo-brak)*smena.cena) as summa,vid_oper.vid,"),
         QStringLiteral("inventory_items.nom, oper.naimen, color from cmn_contractor.person "
                        "person,accounts_dep.smena,accounts_dep.inventory_items,accounts_dep."
@@ -24,8 +28,8 @@ TForm16::TForm16(db::Connection *connection, QObject *parent)
         QStringLiteral("accounts_dep.oper where w_id=s_code::integer and "
                        "inventory_items.id=smena.i_id and vid_oper.id=oper.vid"),
         QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
-        QStringLiteral("group by fio, inventory_items.nom, oper.naimen, vid_oper.vid, color "
-                       "order by fio, inventory_items.nom"),
+        QStringLiteral("group by person.id, inventory_items.nom, oper.naimen, vid_oper.vid, "
+                       "color order by person.s_caption, person.id, inventory_items.nom"),
     });
 
     Group worker = keyGroup(QStringLiteral("fio"),
