@@ -58,7 +58,9 @@ GRANT EXECUTE ON FUNCTION
     accounts_dep.operation_rules(),
     accounts_dep.smena_history_write(),
     accounts_dep.smena_rows_history_write(),
-    accounts_dep.smena_history_refuse()
+    accounts_dep.smena_history_refuse(),
+    public.keep_named_rows(),
+    public.refuse_key_change_if_used()
     TO tabel_users;
 -- History (history.sql): every login reads it (above) and the window reads it through this;
 -- no login writes it: its triggers run as the owner, so a clerk cannot add a row of his own.
@@ -77,15 +79,41 @@ REVOKE UPDATE ON accounts_dep.smena FROM tabel_entry;
 GRANT INSERT, DELETE ON accounts_dep.smena TO tabel_entry;
 GRANT UPDATE (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, time, prize, vvod, color,
               f_gds_qty_use, id_gds_use, id_cons_use) ON accounts_dep.smena TO tabel_entry;
-GRANT INSERT, UPDATE, DELETE ON accounts_dep.smena_gds_use, accounts_dep.person_temp,
+-- Of the other rows, what the windows write and nothing more: no key, no record or operation
+-- a row belongs to. Brigade rows are only added and removed; a material row's values stay open
+-- to a change (the program adds and removes them, the rules keep an accepted record's).
+REVOKE UPDATE ON accounts_dep.smena_gds_use, accounts_dep.person_temp, accounts_dep.h_tabel,
+    accounts_dep.norm FROM tabel_entry;
+GRANT INSERT, DELETE ON accounts_dep.smena_gds_use, accounts_dep.person_temp,
     accounts_dep.h_tabel, accounts_dep.norm TO tabel_entry;
+-- Material and brigade rows are added and removed, never changed in place.
+GRANT UPDATE (d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16, d17, d18,
+              d19, d20, d21, d22, d23, d24, d25, d26, d27, d28, d29, d30, d31)
+    ON accounts_dep.h_tabel TO tabel_entry;
+GRANT UPDATE (norma, prize, price) ON accounts_dep.norm TO tabel_entry;
 GRANT EXECUTE ON FUNCTION accounts_dep.divide_between_person(bigint),
     accounts_dep.check_line_need(integer, numeric, integer, numeric, numeric, numeric, integer,
                                  numeric, numeric) TO tabel_entry;
--- Entry: the directories and processes (roles and states are kept outside the program)
-GRANT INSERT, UPDATE, DELETE ON cmn_contractor.person, cmn_department.department,
+-- Entry: the directories and processes (roles and states are kept outside the program). Of a
+-- row, the columns its editor writes: never a key or a worker's code, which records name.
+REVOKE UPDATE ON cmn_contractor.person, cmn_department.department, hrms_staffpos.staffpos,
+    cmn_inventory_items.nomenclature, cmn_inventory_items.inventory_items,
+    mnf_operation.operation_type, mnf_operation.operation, mnf_proc_tech.proc_tech
+    FROM tabel_entry;
+GRANT INSERT, DELETE ON cmn_contractor.person, cmn_department.department,
     hrms_staffpos.staffpos, cmn_inventory_items.nomenclature, cmn_inventory_items.inventory_items,
     mnf_operation.operation_type, mnf_operation.operation, mnf_proc_tech.proc_tech
     TO tabel_entry;
+GRANT UPDATE (s_caption, s_second_name, s_first_name, s_third_name, id_staffpos,
+              id_department, id_role) ON cmn_contractor.person TO tabel_entry;
+GRANT UPDATE (s_caption, s_description, id_parent, type, s_type)
+    ON cmn_department.department TO tabel_entry;
+GRANT UPDATE (s_caption, s_description, id_department) ON hrms_staffpos.staffpos TO tabel_entry;
+GRANT UPDATE (s_caption, id_department) ON cmn_inventory_items.nomenclature TO tabel_entry;
+GRANT UPDATE (marka, massa, id_nom) ON cmn_inventory_items.inventory_items TO tabel_entry;
+GRANT UPDATE (s_caption, s_description) ON mnf_operation.operation_type TO tabel_entry;
+GRANT UPDATE (id_type, id_state, price, id_inventory_items, orderby)
+    ON mnf_operation.operation TO tabel_entry;
+GRANT UPDATE (s_caption, id_inventory_items) ON mnf_proc_tech.proc_tech TO tabel_entry;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA accounts_dep, cmn_contractor, cmn_department,
     hrms_staffpos, cmn_inventory_items, mnf_operation, mnf_proc_tech TO tabel_entry;

@@ -5,6 +5,7 @@
 // writes only what its access mode offers. Two clerks are two connections sending the program's
 // own statements.
 
+#include "support/db_logins.h"
 #include "support/test_db.h"
 
 #include "db/connection.h"
@@ -12,14 +13,9 @@
 #include "db/db_error.h"
 
 #include <QTest>
-#include <QDeadlineTimer>
-#include <QThread>
 
-#include <atomic>
 #include <map>
 #include <memory>
-#include <optional>
-#include <thread>
 
 using namespace testing;
 
@@ -29,38 +25,6 @@ const QString kNeed = QStringLiteral("Количество изделий не �
 const QString kNoMaterials = QStringLiteral("Не заведен расход ТМЦ!");
 // The line of the demo plant that still needs 19 of its 40 (the issue's line 7).
 const int kLine = 7;
-
-QString passwordOf(const QString &login)
-{
-    return login == QLatin1String("wvk") ? QStringLiteral("wuvbzad") : login;
-}
-
-std::unique_ptr<db::Connection> connectAs(const TestDatabase &db, const QString &login)
-{
-    auto c = std::make_unique<db::Connection>();
-    c->open(db.connectionString(login, passwordOf(login)));
-    return c;
-}
-
-// What became of one statement: run, or refused with the server's words.
-struct Outcome
-{
-    bool ran = false;
-    QString text;
-    QString state;
-};
-
-Outcome attempt(db::Connection &c, const QString &sql)
-{
-    try {
-        db::Command cmd(&c);
-        cmd.setText(sql);
-        cmd.execute();
-        return {true, {}, {}};
-    } catch (const db::DbError &e) {
-        return {false, e.text(), e.sqlState()};
-    }
-}
 
 // The editor's insert of a new record (values as the editor fills them) on a requisition line,
 // with the given operation of the line's process.
@@ -114,104 +78,6 @@ QString recordState(const TestDatabase &db, int id)
                                     "from accounts_dep.smena_gds_use u where u.id_smena = %1) || "
                                     "' / ' || (select count(*) from accounts_dep.smena)")
                          .arg(id));
-}
-
-// The server's process of a connection, to see from the server whether it waits.
-QString backendOf(db::Connection &c)
-{
-    db::Command pid(&c);
-    pid.setText(QStringLiteral("select pg_backend_pid()"));
-    return pid.executeScalar().toString();
-}
-
-// Runs a statement on a thread of its own (a second clerk at the same moment) and tells, from the
-// server, whether it waits for a lock before it ends. The caller then ends what it waits for
-// and joins.
-class OtherSession
-{
-public:
-    OtherSession(const TestDatabase &db, db::Connection &c, const QString &sql)
-        : m_pid(backendOf(c))
-    {
-        m_thread = std::thread([this, &c, sql] {
-            m_outcome = attempt(c, sql);
-            m_done = true;
-        });
-        // Until the statement ends or the server shows its process waiting for a lock.
-        QDeadlineTimer patience(60000);
-        while (!patience.hasExpired()) {
-            if (m_done)
-                break;
-            if (db.scalar(QStringLiteral("select wait_event_type from pg_stat_activity where pid "
-                                         "= %1")
-                              .arg(m_pid))
-                == QLatin1String("Lock")) {
-                m_waited = true;
-                break;
-            }
-            QThread::msleep(5);
-        }
-    }
-    ~OtherSession() { join(); }
-    bool waited() const { return m_waited; }
-    Outcome join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_outcome;
-    }
-
-private:
-    QString m_pid;
-    std::thread m_thread;
-    std::atomic<bool> m_done {false};
-    bool m_waited = false;
-    Outcome m_outcome;
-};
-
-// The first statement runs in a transaction that stays open while the second connection's
-// statement starts; then the first commits. What became of the second statement, or nothing when
-// it did not wait for the first.
-std::optional<Outcome> secondWaitsForFirst(const TestDatabase &db, db::Connection &first,
-                                           const QString &firstSql, db::Connection &second,
-                                           const QString &secondSql)
-{
-    first.beginTransaction();
-    const Outcome began = attempt(first, firstSql);
-    if (!began.ran) {
-        first.rollback();
-        QTest::qFail(qPrintable(began.text), __FILE__, __LINE__);
-        return std::nullopt;
-    }
-    OtherSession other(db, second, secondSql);
-    const bool waited = other.waited();
-    first.commit();
-    const Outcome later = other.join();
-    if (!waited)
-        return std::nullopt;
-    return later;
-}
-
-// A connection whose transactions run at the given isolation level.
-std::unique_ptr<db::Connection> connectAt(const TestDatabase &db, const QString &login,
-                                          const QString &level)
-{
-    auto c = connectAs(db, login);
-    const Outcome set = attempt(
-        *c, QStringLiteral("set session characteristics as transaction isolation level %1")
-                .arg(level));
-    if (!set.ran)
-        throw db::DbError(set.text, set.state);
-    return c;
-}
-
-// Begins a transaction and takes its snapshot, as a client does with its first read.
-void beginWithSnapshot(db::Connection &c)
-{
-    c.beginTransaction();
-    db::Command read(&c);
-    read.setText(QStringLiteral("select count(*) from accounts_dep.smena"));
-    read.executeScalar();
 }
 
 // A later writer that a concurrent change made wrong: refused by the rule's text, or failed to
@@ -269,8 +135,8 @@ void TestDbRules::twoClerksOnOneLine()
     TestDatabase db(TestDatabase::From::Demo);
     QCOMPARE(stillNeeded(db, kLine), QStringLiteral("19"));
     const QString save = editorInsert(db, kLine, operationOf(db, kLine, true), "15");
-    auto first = connectAs(db, QStringLiteral("clerk"));
-    auto second = connectAs(db, QStringLiteral("clerk"));
+    auto first = db.connectAs(QStringLiteral("clerk"));
+    auto second = db.connectAs(QStringLiteral("clerk"));
 
     // The first clerk's save is under way (the record and its hours are one transaction) when
     // the second one saves on the same line: the second waits for the line, then counts it.
@@ -334,7 +200,7 @@ void TestDbRules::lineNeed()
     QFETCH(QString, save);
     QFETCH(QString, refusal);
     TestDatabase db(TestDatabase::From::Demo);
-    auto clerk = connectAs(db, QStringLiteral("clerk"));
+    auto clerk = db.connectAs(QStringLiteral("clerk"));
     const auto op = [&](const QString &which) {
         return operationOf(db, kLine, which == QLatin1String("last"));
     };
@@ -421,7 +287,7 @@ void TestDbRules::processChange()
     QFETCH(QString, change);
     QFETCH(bool, allowed);
     TestDatabase db(TestDatabase::From::Demo);
-    auto clerk = connectAs(db, QStringLiteral("clerk"));
+    auto clerk = db.connectAs(QStringLiteral("clerk"));
     const QString last = operationOf(db, kLine, true);
     const QString process
         = db.scalar("select id_proc_tech from mnf_operation.operation where id = " + last);
@@ -437,7 +303,10 @@ void TestDbRules::processChange()
         QVERIFY2(attempt(*clerk, editorInsert(db, kLine, last, q)).ran, qPrintable(q));
     const QString need = stillNeeded(db, kLine);
 
-    const Outcome o = attempt(*clerk, QString(change)
+    // The change as the owner: an operation's process is no entry login's to change, and the
+    // rule holds for whoever may.
+    auto owner = db.connectAs(QString());
+    const Outcome o = attempt(*owner, QString(change)
                                           .replace(QLatin1String("{added}"), added)
                                           .replace(QLatin1String("{last}"), last)
                                           .replace(QLatin1String("{process}"), process));
@@ -479,8 +348,8 @@ void TestDbRules::isolation()
     const QString login = race == QLatin1String("acceptance and materials")
         ? QStringLiteral("checker")
         : QStringLiteral("clerk");
-    auto later = level.isEmpty() ? connectAs(db, login) : connectAt(db, login, level);
-    auto first = connectAs(db, QStringLiteral("clerk"));
+    auto later = level.isEmpty() ? db.connectAs(login) : connectAt(db, login, level);
+    auto first = db.connectAs(QStringLiteral("clerk"));
     const QString last = operationOf(db, kLine, true);
 
     if (race == QLatin1String("two saves") || race == QLatin1String("a save waits for a save")) {
@@ -553,7 +422,7 @@ void TestDbRules::abandonedTransactionEnds()
     // Every login of the office has the limits, as a session of its own sees them.
     for (const auto &[login, modes] : kLogins) {
         Q_UNUSED(modes);
-        auto c = connectAs(db, login);
+        auto c = db.connectAs(login);
         db::Command show(c.get());
         for (const char *setting :
              {"idle_in_transaction_session_timeout", "lock_timeout", "statement_timeout"}) {
@@ -568,8 +437,8 @@ void TestDbRules::abandonedTransactionEnds()
     db.exec(QStringLiteral("alter role clerk in database \"%1\" set "
                            "idle_in_transaction_session_timeout = '1s'")
                 .arg(db.name()));
-    auto gone = connectAs(db, QStringLiteral("clerk"));
-    auto other = connectAs(db, QStringLiteral("clerk"));
+    auto gone = db.connectAs(QStringLiteral("clerk"));
+    auto other = db.connectAs(QStringLiteral("clerk"));
     const QString save = editorInsert(db, kLine, operationOf(db, kLine, true), "15");
     gone->beginTransaction();
     QVERIFY(attempt(*gone, save).ran);
@@ -608,26 +477,28 @@ void TestDbRules::acceptedRecordStays_data()
             << "insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use) "
                "values (%1, 501, 1)"
             << materials;
-        QTest::addRow("%s: material row changed", qPrintable(who))
-            << login << "update accounts_dep.smena_gds_use set f_qty_use = 0 where id_smena=%1"
-            << materials;
-        QTest::addRow("%s: material row moved off it", qPrintable(who))
-            << login
-            << "update accounts_dep.smena_gds_use set id_smena = (select min(id) from "
-               "accounts_dep.smena where ok = 'no') where id_smena=%1"
-            << materials;
-        QTest::addRow("%s: material row moved onto it", qPrintable(who))
-            << login
-            << "update accounts_dep.smena_gds_use set id_smena = %1 where id = (select min(u.id) "
-               "from accounts_dep.smena_gds_use u join accounts_dep.smena s on s.id = u.id_smena "
-               "where s.ok = 'no')"
-            << materials;
         QTest::addRow("%s: divided between a brigade", qPrintable(who))
             << login
             << "insert into accounts_dep.person_temp(id_smena, id_person) values(%1,'9'); "
                "select accounts_dep.divide_between_person(%1)"
             << "Запись журнала № %1 уже принята: разделить её нельзя";
     }
+    // Material rows are never changed in place by a login (no right to): the owner may, and
+    // the rule holds for it, also for a row moved between records.
+    QTest::newRow("owner: material row changed")
+        << QString() << "update accounts_dep.smena_gds_use set f_qty_use = 0 where id_smena=%1"
+        << materials;
+    QTest::newRow("owner: material row moved off it")
+        << QString()
+        << "update accounts_dep.smena_gds_use set id_smena = (select min(id) from "
+           "accounts_dep.smena where ok = 'no') where id_smena=%1"
+        << materials;
+    QTest::newRow("owner: material row moved onto it")
+        << QString()
+        << "update accounts_dep.smena_gds_use set id_smena = %1 where id = (select min(u.id) "
+           "from accounts_dep.smena_gds_use u join accounts_dep.smena s on s.id = u.id_smena "
+           "where s.ok = 'no')"
+        << materials;
     QTest::newRow("owner: made not accepted")
         << QString() << "update accounts_dep.smena set ok='no' where id=%1" << changed;
 }
@@ -646,7 +517,7 @@ void TestDbRules::acceptedRecordStays()
     const QString before = recordState(db, id.toInt());
 
     db::Connection c;
-    c.open(login.isEmpty() ? db.connectionString() : db.connectionString(login, passwordOf(login)));
+    c.open(login.isEmpty() ? db.connectionString() : db.connectionString(login, demoPassword(login)));
     const Outcome o = attempt(c, sql.arg(id));
     QVERIFY2(!o.ran, "an accepted record was changed");
     QCOMPARE(o.text, refusal.arg(id));
@@ -669,8 +540,8 @@ void TestDbRules::acceptanceMeetsMaterialChange()
         "select min(s.id) from accounts_dep.smena s where s.ok = 'no' and "
         "(select count(*) from accounts_dep.smena_gds_use u where u.id_smena = s.id) = 1");
     QVERIFY(!id.isEmpty());
-    auto clerk = connectAs(db, QStringLiteral("clerk"));
-    auto checker = connectAs(db, QStringLiteral("checker"));
+    auto clerk = db.connectAs(QStringLiteral("clerk"));
+    auto checker = db.connectAs(QStringLiteral("checker"));
     const QString accept = QStringLiteral("select accounts_dep.smena__accept_row_hwo(%1)").arg(id);
     const QString remove
         = QStringLiteral("delete from accounts_dep.smena_gds_use where id_smena = %1").arg(id);
@@ -737,6 +608,8 @@ void TestDbRules::rights_data()
          {"insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use) values "
           "({open}, 501, 1) returning *",
           Entry}},
+        {"material row changed",
+         {"update accounts_dep.smena_gds_use set f_qty_use = 2 where id={material}", None}},
         {"material row deleted",
          {"delete from accounts_dep.smena_gds_use where id={material}", Entry}},
         {"brigade member added",
@@ -870,7 +743,7 @@ void TestDbRules::rights()
     }
     std::unique_ptr<db::Connection> &c = m_logins[login];
     if (!c)
-        c = connectAs(*m_rightsDb, login);
+        c = m_rightsDb->connectAs(login);
     for (const auto &[key, value] : m_ids)
         sql.replace(key, value);
 

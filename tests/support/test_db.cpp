@@ -130,7 +130,7 @@ QString demoPassword(const QString &login)
 std::unique_ptr<db::Connection> TestDatabase::connectAs(const QString &login) const
 {
     auto c = std::make_unique<db::Connection>();
-    c->open(connectionString(login, demoPassword(login)));
+    c->open(login.isEmpty() ? connectionString() : connectionString(login, demoPassword(login)));
     return c;
 }
 

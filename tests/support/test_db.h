@@ -42,7 +42,8 @@ public:
     void exec(const QString &sql) const;
     // First column of the first row as text ("" when no row), as the admin.
     QString scalar(const QString &sql) const;
-    // An open connection as a demo login with its demo password; throws DbError.
+    // An open connection as a demo login with its demo password (the admin when empty); throws
+    // DbError.
     std::unique_ptr<db::Connection> connectAs(const QString &login) const;
     // psql on this database as a login (the admin when empty, a demo login with its demo
     // password), with `args` after the connection's, `input` on its standard input and
