@@ -6,16 +6,22 @@
 
 namespace db {
 
-DbError::DbError(const QString &text, const QString &sqlState)
+DbError::DbError(const QString &text, const QString &sqlState, const QString &detail)
     : std::runtime_error(text.toStdString())
     , m_text(text)
     , m_sqlState(sqlState)
+    , m_detail(detail)
 {
+}
+
+QString DbError::logText() const
+{
+    return m_detail.isEmpty() ? m_text : m_text + QLatin1Char('\n') + m_detail;
 }
 
 bool DbError::connectionLost() const
 {
-    return odbc::looksLost(m_sqlState, m_text);
+    return odbc::looksLost(m_sqlState, logText());
 }
 
 ConversionError::ConversionError(const QString &text)
@@ -107,11 +113,11 @@ bool looksLost(const QString &sqlState, const QString &text)
 
 DbError errorOf(const Diagnostics &diag)
 {
+    // The driver's words ("The connection has been lost") are for the error log.
     if (looksLost(diag.state, diag.text))
         return DbError(QStringLiteral("Связь с сервером базы данных потеряна, действие не "
-                                      "выполнено. Следующее действие подключится заново.\n")
-                           + diag.text,
-                       diag.state);
+                                      "выполнено. Следующее действие подключится заново."),
+                       diag.state, diag.text);
     return DbError(diag.text.isEmpty() ? QStringLiteral("Ошибка драйвера базы данных") : diag.text,
                    diag.state);
 }

@@ -890,7 +890,7 @@ bool TForm11::divide()
         // The server's reason follows (an accepted record is not divided). With the server lost
         // the division did not run (and, run twice, the server finds no brigade left to
         // divide): the editor stays open so that "Сохранить" runs it.
-        ui::showError(this, kNotSaved + u'\n' + e.text());
+        ui::showError(this, kNotSaved + u'\n' + e.text(), kNotSaved + u'\n' + e.logText());
         if (e.connectionLost())
             return false;
     }
