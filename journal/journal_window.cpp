@@ -181,6 +181,9 @@ TForm1::TForm1(QWidget *parent)
         DBGrid2->horizontalHeader()->resizeSection(c, widths[c]);
     // "Вид" shows the kind's name and sorts by its number.
     DBGrid2->setSortColumn(QStringLiteral("naimen"), 3);
+    // The widths above are the least; a divided quantity's six decimals and a sorted title's
+    // arrow widen their columns.
+    DBGrid2->setFitColumns(true);
     DBGrid2->setCellStyler([this](const QString &field, int row, QFont &font, QColor &color) {
         DBGrid2DrawColumnCell(field, row, font, color);
     });

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void titleClickSorts();
     void titleClickOnClosedShift();
     void sortIndicatorFollowsSort();
+    void columnsFitValuesAndTitles();
     void dayOff();
     void refreshReopensAll();
     void menuOpenings_data();
@@ -326,6 +327,62 @@ void TestJournal::sortIndicatorFollowsSort()
     QCOMPARE(arrow(), QStringLiteral("none"));
     j->hide();
     QVERIFY(l.p.seams.messages.shown().isEmpty());
+}
+
+// Every column is as wide as its values and its title with the sort arrow: a divided record's
+// quantity (six decimals) and "Кол-во" sorted are read in full.
+void TestJournal::columnsFitValuesAndTitles()
+{
+    Logged l(kWednesday);
+    const int divided = addRecord(l.p.db, {1, kWednesday, "no", 10, 0, 1.5, 0});
+    addRecord(l.p.db, {1, kWednesday, "no", 12, 0, 1.5, 1});
+    l.p.db.exec(QStringLiteral("update accounts_dep.smena set kol_vo = 25::numeric / 6 where id "
+                               "= %1")
+                    .arg(divided));
+    l.in();
+    TForm1 *j = l.j();
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j));
+    ui::DataGrid *grid = j->DBGrid2;
+    QHeaderView *titles = grid->horizontalHeader();
+    QVERIFY(columnTexts(j, 6).contains(QStringLiteral("4,166667")));
+    const auto columns = TForm1::gridColumns();
+    // The widest cell of a column as the grid's delegate draws it, and its title as the header
+    // does (with the arrow's room while an arrow is shown).
+    auto fits = [&](int c) {
+        QStyleOptionViewItem option;
+        option.widget = grid;
+        option.font = grid->font();
+        option.fontMetrics = grid->fontMetrics();
+        option.state = QStyle::State_Enabled;
+        int needed = titles->sectionSizeHint(c);
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            needed = qMax(
+                needed,
+                grid->itemDelegate()->sizeHint(option, grid->model()->index(row, c)).width());
+        if (grid->columnWidth(c) >= needed)
+            return QString();
+        return QStringLiteral("«%1» %2 < %3")
+            .arg(columns[c].title)
+            .arg(grid->columnWidth(c))
+            .arg(needed);
+    };
+    QStringList cut;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].visible)
+            cut << fits(c);
+    }
+    // Each sortable column with the arrow on its title.
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns[c].visible || TForm1::sortTextFor(c, false).isEmpty())
+            continue;
+        j->DBGrid2TitleClick(c);
+        QVERIFY(titles->isSortIndicatorShown());
+        QCOMPARE(titles->sortIndicatorSection(), c);
+        cut << fits(c);
+    }
+    cut.removeAll(QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestJournal::dayOff()
