@@ -22,7 +22,7 @@ void explainConnectFailure(QWidget *window, const std::exception &e, const QStri
 {
     // The box names the server only; the log keeps the server's reason for support.
     const auto *dbError = dynamic_cast<const db::DbError *>(&e);
-    ui::appendErrorLog(window, dbError ? dbError->text() : QString::fromUtf8(e.what()));
+    ui::appendErrorLog(window, dbError ? dbError->logText() : QString::fromUtf8(e.what()));
     ui::showError(
         window,
         QStringLiteral("Подключение к БД отсутсвует (сервер: %1, БД: %2)").arg(server, database));

@@ -171,12 +171,12 @@ void *Connection::handle()
             connectNow();
         } catch (const DbError &e) {
             // Still lost (08S01): the next statement tries again. The driver's text alone
-            // ("Connection refused") would not tell the user that nothing was done.
+            // ("Connection refused") would not tell the user that nothing was done; it goes to
+            // the error log.
             throw DbError(QStringLiteral("Нет связи с сервером базы данных, действие не "
                                          "выполнено. Следующее действие попробует подключиться "
-                                         "снова.\n")
-                              + e.text(),
-                          QStringLiteral("08S01"));
+                                         "снова."),
+                          QStringLiteral("08S01"), e.logText());
         }
         m_lost = false;
     }

@@ -6,16 +6,22 @@
 
 namespace db {
 
-DbError::DbError(const QString &text, const QString &sqlState)
+DbError::DbError(const QString &text, const QString &sqlState, const QString &detail)
     : std::runtime_error(text.toStdString())
     , m_text(text)
     , m_sqlState(sqlState)
+    , m_detail(detail)
 {
+}
+
+QString DbError::logText() const
+{
+    return m_detail.isEmpty() ? m_text : m_text + QLatin1Char('\n') + m_detail;
 }
 
 bool DbError::connectionLost() const
 {
-    return odbc::looksLost(m_sqlState, m_text);
+    return odbc::looksLost(m_sqlState, logText());
 }
 
 ConversionError::ConversionError(const QString &text)
@@ -107,13 +113,14 @@ bool looksLost(const QString &sqlState, const QString &text)
 
 DbError errorOf(const Diagnostics &diag)
 {
+    // The driver's words ("The connection has been lost") are for the error log.
     if (looksLost(diag.state, diag.text))
         return DbError(QStringLiteral("Связь с сервером базы данных потеряна, действие не "
-                                      "выполнено. Следующее действие подключится заново.\n")
-                           + diag.text,
-                       diag.state);
+                                      "выполнено. Следующее действие подключится заново."),
+                       diag.state, diag.text);
     // The server's words for a clash with another session are its own (English); the user
-    // needs to know only that nothing was done and that doing it again will do.
+    // needs to know only that nothing was done and that doing it again will do. The server's
+    // words go to the error log.
     static const struct
     {
         const char *state;
@@ -129,7 +136,7 @@ DbError errorOf(const Diagnostics &diag)
     };
     for (const auto &clash : clashes) {
         if (diag.state == QLatin1String(clash.state))
-            return DbError(QString::fromUtf8(clash.text), diag.state);
+            return DbError(QString::fromUtf8(clash.text), diag.state, diag.text);
     }
     return DbError(diag.text.isEmpty() ? QStringLiteral("Ошибка драйвера базы данных") : diag.text,
                    diag.state);

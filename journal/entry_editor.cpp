@@ -856,7 +856,16 @@ void TForm11::addBrigadeMember()
         ":p_id"));
     present.params().setInteger(QStringLiteral("s_id"), recordId);
     present.params().setInteger(QStringLiteral("p_id"), person);
-    if (present.executeScalar().toLongLong() > 0 || person == workerNumber) {
+    // The record's own worker is not listed, yet the division counts him as a member.
+    if (person == workerNumber) {
+        ui::showError(this,
+                      QStringLiteral("%1 — работник этой записи: он уже в бригаде, "
+                                     "количество делится между ним и добавленными в "
+                                     "список.")
+                          .arg(chosenWorker.name));
+        return;
+    }
+    if (present.executeScalar().toLongLong() > 0) {
         ui::showError(this, QStringLiteral("%1 уже в бригаде!").arg(chosenWorker.name));
         return;
     }
@@ -908,7 +917,7 @@ bool TForm11::divide()
         // The server's reason follows (an accepted record is not divided). With the server lost
         // the division did not run (and, run twice, the server finds no brigade left to
         // divide): the editor stays open so that "Сохранить" runs it.
-        ui::showError(this, kNotSaved + u'\n' + e.text());
+        ui::showError(this, kNotSaved + u'\n' + e.text(), kNotSaved + u'\n' + e.logText());
         if (e.connectionLost())
             return false;
     }

@@ -194,6 +194,9 @@ TForm1::TForm1(QWidget *parent)
     for (int c = 0; c < int(std::size(widths)); ++c)
         DBGrid2->horizontalHeader()->resizeSection(c, widths[c]);
     DBGrid2->setSortColumn(QStringLiteral("naimen"), gridColumn(QStringLiteral("nmn")));
+    // The widths above are the least; a divided quantity's six decimals and a sorted title's
+    // arrow widen their columns.
+    DBGrid2->setFitColumns(true);
     DBGrid2->setCellStyler([this](const QString &field, int row, QFont &font, QColor &color) {
         DBGrid2DrawColumnCell(field, row, font, color);
     });
@@ -380,6 +383,19 @@ void TForm1::tellAcceptedRefusal(qint64 id, bool deleting)
             .arg(deleting ? QStringLiteral("удалить") : QStringLiteral("изменить")));
 }
 
+void TForm1::tellNoRow(bool deleting)
+{
+    QString shift = QStringLiteral("Смена №%1").arg(currentShift);
+    for (const QRadioButton *b : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
+        if (b->isChecked())
+            shift = b->text();
+    }
+    StatusBar1->showMessage(
+        QStringLiteral("%1 нечего: в журнале нет записей за %2 (%3)")
+            .arg(deleting ? QStringLiteral("Удалять") : QStringLiteral("Изменять"),
+                 journalDate().toString(QStringLiteral("dd.MM.yyyy")), shift));
+}
+
 void TForm1::showEvent(QShowEvent *e)
 {
     ui::Window::showEvent(e);
@@ -426,6 +442,10 @@ void TForm1::FormActivate()
 
 void TForm1::childClosed()
 {
+    // The return-to-today is for windows that change what the journal lists; the record's
+    // history changes nothing, and the clerk goes on where he was.
+    if (m_inHistory)
+        return;
     FormActivate();
 }
 
@@ -550,10 +570,17 @@ void TForm1::Button2Click()
     // After the reload, which moves the current row and so clears the status line.
     if (accepted)
         tellAcceptedRefusal(id, false);
+    else if (!hasRow)
+        tellNoRow(false);
 }
 
 void TForm1::Button3Click()
 {
+    const db::Dataset &ds = currentJournal();
+    if (!ds.isOpen() || ds.isEmpty()) {
+        tellNoRow(true);
+        return;
+    }
     JournalAcceptance(*this).deleteCurrent();
 }
 
@@ -666,19 +693,16 @@ void TForm1::N10Click()
     });
 }
 
-// The history changes nothing; the journal comes back with its sort and row.
+// The history changes nothing; the journal comes back as it was: date, shift, sort and row.
 void TForm1::NHistoryClick()
 {
-    db::Dataset &ds = currentJournal();
+    const db::Dataset &ds = currentJournal();
     if (!ds.isOpen() || ds.isEmpty())
         return;
     const qint64 id = ds.asInteger(QStringLiteral("id"));
-    const int row = ds.recNo();
-    const QString sort = ds.sort();
+    m_inHistory = true;
+    const auto back = qScopeGuard([this] { m_inHistory = false; });
     openChild([id] { forms().history->openFor(id); });
-    if (!sort.isEmpty())
-        currentJournal().setSort(sort);
-    currentJournal().setRecNo(row);
 }
 
 void TForm1::Timer1Timer()

@@ -47,6 +47,8 @@ public:
     // "Изменить" and "Удалить" on an accepted record do nothing; the status line says why.
     // The text stays until the journal's current row changes.
     void tellAcceptedRefusal(qint64 id, bool deleting);
+    // "Изменить" and "Удалить" on a journal without records do nothing; the status line says so.
+    void tellNoRow(bool deleting);
 
     // Top panel
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;
@@ -128,5 +130,6 @@ private:
     bool m_firstShowDone = false;
     bool m_activated = false; // the login's activation has run
     bool m_timerCheckRunning = false; // the version check of a tick, its error box included
+    bool m_inHistory = false; // the record's history is shown: its return reloads nothing
     QWidget *m_calendarPopup = nullptr;
 };

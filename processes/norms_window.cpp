@@ -11,11 +11,14 @@
 #include <functional>
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QBasicTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -268,6 +271,40 @@ public:
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+
+protected:
+    // A click on the current cell opens its editor once a double click can no longer follow.
+    // The view's own wait refuses the keys typed meanwhile (they went to its keyboard search and
+    // were lost); this grid waits itself, and a key typed in that time opens the cell with the
+    // key at once, as on a cell not clicked.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        if (trigger == SelectedClicked && state() != EditingState) {
+            if (!(editTriggers() & SelectedClicked))
+                return false;
+            m_clicked = index;
+            m_clickWait.start(QApplication::doubleClickInterval(), this);
+            return true;
+        }
+        m_clickWait.stop();
+        return QTableView::edit(index, trigger, event);
+    }
+
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != m_clickWait.timerId()) {
+            QTableView::timerEvent(event);
+            return;
+        }
+        m_clickWait.stop();
+        if (isVisible() && m_clicked.isValid() && m_clicked == currentIndex()
+            && state() != EditingState)
+            QTableView::edit(m_clicked, AllEditTriggers, nullptr);
+    }
+
+private:
+    QBasicTimer m_clickWait;
+    QPersistentModelIndex m_clicked;
 };
 
 TForm22::TForm22(QWidget *parent)

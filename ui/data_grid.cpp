@@ -83,6 +83,7 @@ DataGrid::DataGrid(QWidget *parent)
         emit titleClicked(column);
         // The header flips its own arrow on a click; what counts is the sort the click left.
         showSortIndicator();
+        fitColumns();
     });
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
@@ -294,10 +295,35 @@ void DataGrid::showSortIndicator()
         titles->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+void DataGrid::setFitColumns(bool fit)
+{
+    m_fitColumns = fit;
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    if (!m_fitColumns)
+        return;
+    // Every title is measured with the arrow's room: a title click puts the arrow on any of them.
+    QHeaderView *titles = horizontalHeader();
+    const bool arrow = titles->isSortIndicatorShown();
+    titles->setSortIndicatorShown(true);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int needed = qMax(titles->sectionSizeHint(c), sizeHintForColumn(c));
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
+    titles->setSortIndicatorShown(arrow);
+}
+
 void DataGrid::onModelReset()
 {
     applyColumnVisibility();
     showSortIndicator();
+    fitColumns();
 
     // Rows were re-read (sort, filter, reopen). Bookmarks live until the dataset closes, so
     // the user's selection is put back in its order; a closed dataset forgets it.

@@ -35,6 +35,11 @@ public:
     // the column that stands for it (the journal's "Вид" sorts by the kind's number).
     void setSortColumn(const QString &field, int column);
 
+    // Keeps every shown column at least as wide as its values and its title with the sort
+    // arrow: after each re-read and sort a column too narrow for them widens. None narrows, so
+    // a column the user widened stays so.
+    void setFitColumns(bool fit);
+
     // Keeps the first column in place while the others scroll sideways, as spreadsheets freeze
     // it: a second view over the same model and selection lies over the grid's left edge and
     // shows that column alone. Call after the grid's delegate and columns are set.
@@ -67,6 +72,7 @@ private:
     void applyColumnVisibility();
     void showSortIndicator();
     void placeFrozenColumn();
+    void fitColumns();
 
     db::DatasetModel *m_model;
     CellStyler m_styler;
@@ -76,6 +82,7 @@ private:
     QMetaObject::Connection m_datasetLink;
     bool m_syncing = false; // the view and the dataset are being aligned: no echo
     bool m_restoring = false; // the selection is being put back after a reset
+    bool m_fitColumns = false;
 };
 
 } // namespace ui

@@ -143,19 +143,26 @@ FileDialogSeam *g_fileDialogs = &g_realFileDialogs;
 QDateTime g_fixedNow;
 std::optional<BuildStamp> g_stamp;
 
-// Text of the exception in flight, as the error display shows it.
-QString currentExceptionText()
+// The exception in flight as the error display shows it, and as the error log keeps it (with
+// the driver's words the box leaves out).
+struct ErrorTexts
+{
+    QString shown;
+    QString logged;
+};
+
+ErrorTexts currentExceptionTexts()
 {
     try {
         throw;
     } catch (const db::DbError &e) {
-        return e.text();
+        return {e.text(), e.logText()};
     } catch (const db::ConversionError &e) {
-        return e.text();
+        return {e.text(), e.text()};
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return {QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     } catch (...) {
-        return QStringLiteral("Неизвестная ошибка");
+        return {QStringLiteral("Неизвестная ошибка"), QStringLiteral("Неизвестная ошибка")};
     }
 }
 
@@ -179,7 +186,13 @@ QMessageBox::StandardButton showMessage(QWidget *parent, const QString &caption,
 
 void showError(QWidget *parent, const QString &text)
 {
-    showMessage(parent, QStringLiteral("Ошибка"), text, Icon::Error, QMessageBox::Ok);
+    showError(parent, text, text);
+}
+
+void showError(QWidget *parent, const QString &text, const QString &logged)
+{
+    appendErrorLog(parent, logged);
+    g_messages->show(parent, QStringLiteral("Ошибка"), text, Icon::Error, QMessageBox::Ok);
 }
 
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text, Icon icon)
@@ -410,7 +423,8 @@ void showCurrentException(QWidget *parent)
 {
     if (!std::current_exception())
         return;
-    showError(parent, currentExceptionText());
+    const ErrorTexts texts = currentExceptionTexts();
+    showError(parent, texts.shown, texts.logged);
 }
 
 bool guarded(QWidget *parent, const std::function<void()> &fn)
@@ -418,14 +432,14 @@ bool guarded(QWidget *parent, const std::function<void()> &fn)
     // The box is shown after the catch block has ended, so the exception object is gone
     // before a nested event loop runs.
     const QPointer<QWidget> window(parent);
-    QString text;
+    ErrorTexts texts;
     try {
         fn();
         return true;
     } catch (...) {
-        text = currentExceptionText();
+        texts = currentExceptionTexts();
     }
-    showError(window.data(), text);
+    showError(window.data(), texts.shown, texts.logged);
     return false;
 }
 

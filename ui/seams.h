@@ -38,6 +38,9 @@ void setMessageSeam(MessageSeam *seam); // nullptr restores the real boxes
 
 // "Ошибка", error icon, OK. Every error box is also written to the error log (ui/error_log.h).
 void showError(QWidget *parent, const QString &text);
+// The same with the log's entry given apart: the box's text and what only support reads (the
+// driver's words of a database error, db::DbError::logText).
+void showError(QWidget *parent, const QString &text, const QString &logged);
 // Question with Yes and No; true on Yes.
 bool askYesNo(QWidget *parent, const QString &caption, const QString &text,
               Icon icon = Icon::Question);

@@ -6,6 +6,7 @@
 #include "db/db_error.h"
 #include "support/test_db.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace db;
@@ -252,6 +253,11 @@ private Q_SLOTS:
             QVERIFY2(e.connectionLost(), qPrintable(e.sqlState() + u' ' + e.text()));
             QVERIFY2(e.text().startsWith(QStringLiteral("Связь с сервером базы данных потеряна")),
                      qPrintable(e.text()));
+            // The user reads Russian alone; the driver's words are kept for the error log.
+            QVERIFY2(!e.text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                     qPrintable(e.text()));
+            QVERIFY(!e.detail().isEmpty());
+            QCOMPARE(e.logText(), e.text() + u'\n' + e.detail());
         }
         QVERIFY(c.lost());
         QCOMPARE(tdb.scalar(QStringLiteral("select count(*) from t where name = 'потеряна'")),
@@ -287,7 +293,7 @@ private Q_SLOTS:
             try {
                 ins.execute();
             } catch (const DbError &e) {
-                texts << e.text().section(u'\n', 0, 0);
+                texts << e.text();
                 allLost = allLost && e.connectionLost();
             }
         }
@@ -295,6 +301,8 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 3);
         QVERIFY(allLost);
         QVERIFY2(texts[0].startsWith(QStringLiteral("Связь с сервером базы данных потеряна")),
+                 qPrintable(texts[0]));
+        QVERIFY2(!texts[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
                  qPrintable(texts[0]));
         for (int i = 1; i < 3; ++i)
             QCOMPARE(texts[i],

@@ -419,9 +419,13 @@ void TestEntryAdd::brigadeDeleteAndTwice()
     QCOMPARE(afterDelete,
              QStringList {t.scalar("select s_caption from cmn_contractor.person where id = 26")});
     QCOMPARE(materialRows, 1);
+    // The record's own worker is not listed but shares the division: the message says so.
     QCOMPARE(t.messages().errors(),
              (QStringList {name25 + QStringLiteral(" уже в бригаде!"),
-                           name24 + QStringLiteral(" уже в бригаде!")}));
+                           name24
+                               + QStringLiteral(" — работник этой записи: он уже в бригаде, "
+                                                "количество делится между ним и добавленными в "
+                                                "список.")}));
     // The division: the worker and the one member left, 3 each.
     QCOMPARE(t.scalar("select string_agg(w_id || ':' || kol_vo::numeric(10, 1), ',' order by "
                       "w_id) from accounts_dep.smena where data = '2026-12-10' and o_id = 21 and "

@@ -1,6 +1,7 @@
 // The journal window: activation (all four shifts, and when it runs on a window's return),
 // shifts, date change by Enter and by the drop-down calendar, day-off mark, OK colours, sorting
-// by titles, refresh, the menu's openings, the style chooser and the double-click.
+// by titles, refresh, the menu's openings, the style chooser and the double-click; columns as
+// wide as their values and titles; the return from the record's history.
 
 #include "support/program_fixture.h"
 
@@ -8,22 +9,26 @@
 #include "core/forms.h"
 #include "directories/items_window.h"
 #include "journal/entry_editor.h"
+#include "journal/history_window.h"
 #include "journal/journal_window.h"
 #include "reports/summary_reports_window.h"
 #include "timesheet/timesheet_window.h"
 #include "ui/styles.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace testing;
@@ -114,6 +119,7 @@ private Q_SLOTS:
     void titleClickSorts();
     void titleClickOnClosedShift();
     void sortIndicatorFollowsSort();
+    void columnsFitValuesAndTitles();
     void dayOff();
     void refreshReopensAll();
     void menuOpenings_data();
@@ -128,6 +134,9 @@ private Q_SLOTS:
     void noWindowNoActivation();
     void acceptedRowRefusalInStatusLine_data();
     void acceptedRowRefusalInStatusLine();
+    void noRowInStatusLine_data();
+    void noRowInStatusLine();
+    void historyReturnKeepsPlace();
     void returnKeepsDateWhenSet_data();
     void returnKeepsDateWhenSet();
     void calendarClosing_data();
@@ -318,6 +327,62 @@ void TestJournal::sortIndicatorFollowsSort()
     QCOMPARE(arrow(), QStringLiteral("none"));
     j->hide();
     QVERIFY(l.p.seams.messages.shown().isEmpty());
+}
+
+// Every column is as wide as its values and its title with the sort arrow: a divided record's
+// quantity (six decimals) and "Кол-во" sorted are read in full.
+void TestJournal::columnsFitValuesAndTitles()
+{
+    Logged l(kWednesday);
+    const int divided = addRecord(l.p.db, {1, kWednesday, "no", 10, 0, 1.5, 0});
+    addRecord(l.p.db, {1, kWednesday, "no", 12, 0, 1.5, 1});
+    l.p.db.exec(QStringLiteral("update accounts_dep.smena set kol_vo = 25::numeric / 6 where id "
+                               "= %1")
+                    .arg(divided));
+    l.in();
+    TForm1 *j = l.j();
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j));
+    ui::DataGrid *grid = j->DBGrid2;
+    QHeaderView *titles = grid->horizontalHeader();
+    QVERIFY(columnTexts(j, 6).contains(QStringLiteral("4,166667")));
+    const auto columns = TForm1::gridColumns();
+    // The widest cell of a column as the grid's delegate draws it, and its title as the header
+    // does (with the arrow's room while an arrow is shown).
+    auto fits = [&](int c) {
+        QStyleOptionViewItem option;
+        option.widget = grid;
+        option.font = grid->font();
+        option.fontMetrics = grid->fontMetrics();
+        option.state = QStyle::State_Enabled;
+        int needed = titles->sectionSizeHint(c);
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            needed = qMax(
+                needed,
+                grid->itemDelegate()->sizeHint(option, grid->model()->index(row, c)).width());
+        if (grid->columnWidth(c) >= needed)
+            return QString();
+        return QStringLiteral("«%1» %2 < %3")
+            .arg(columns[c].title)
+            .arg(grid->columnWidth(c))
+            .arg(needed);
+    };
+    QStringList cut;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].visible)
+            cut << fits(c);
+    }
+    // Each sortable column with the arrow on its title.
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns[c].visible || TForm1::sortTextFor(c, false).isEmpty())
+            continue;
+        j->DBGrid2TitleClick(c);
+        QVERIFY(titles->isSortIndicatorShown());
+        QCOMPARE(titles->sortIndicatorSection(), c);
+        cut << fits(c);
+    }
+    cut.removeAll(QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestJournal::dayOff()
@@ -657,6 +722,82 @@ void TestJournal::acceptedRowRefusalInStatusLine()
     // The other row (the reload after "Изменить" has put the journal on the first).
     j->DBGrid2->setCurrentIndex(j->DBGrid2->model()->index(ds.recNo() == 1 ? 1 : 0, 0));
     QVERIFY(j->StatusBar1->currentMessage().isEmpty());
+}
+
+void TestJournal::noRowInStatusLine_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("Изменить") << "Button2" << 1
+                              << "Изменять нечего: в журнале нет записей за 07.10.2026 (Смена №1)";
+    QTest::newRow("Удалить, overtime")
+        << "Button3" << 4 << "Удалять нечего: в журнале нет записей за 07.10.2026 (Переработка)";
+}
+
+// On a day without records "Изменить" and "Удалить" do nothing, and the status line says why.
+void TestJournal::noRowInStatusLine()
+{
+    QFETCH(QString, button);
+    QFETCH(int, shift);
+    QFETCH(QString, said);
+    Logged l(kWednesday);
+    addRecord(l.p.db, {shift, kWednesday.addDays(-1)});
+    l.in();
+    TForm1 *j = l.j();
+    if (shift == 4)
+        j->RadioButton4->click();
+    QCOMPARE(l.rows(), 0);
+    j->findChild<QPushButton *>(button)->click();
+    QCOMPARE(j->StatusBar1->currentMessage(), said);
+    QVERIFY(l.p.seams.messages.shown().isEmpty());
+    QVERIFY(!l.p.seams.modal.shown().contains(QStringLiteral("TForm11")));
+    QCOMPARE(j->DateT->date(), kWednesday);
+}
+
+// "История записи" changes nothing: closed, it leaves the journal on the date, shift, sort and
+// row it had, whatever the setting for other windows' returns, and "Изменить" opens that row.
+void TestJournal::historyReturnKeepsPlace()
+{
+    const QDate other = kWednesday.addDays(-2);
+    Logged l(kWednesday);
+    addRecord(l.p.db, {2, kWednesday});
+    for (int i = 0; i < 3; ++i)
+        addRecord(l.p.db, {2, other, "no", 10.0 + i, 0, 1.5, i});
+    l.in();
+    TForm1 *j = l.j();
+    j->DateT->setDate(other);
+    QTest::keyClick(j->DateT, Qt::Key_Return);
+    j->RadioButton2->click();
+    j->DBGrid2TitleClick(6);
+    db::Dataset &ds = dataModule().Smena2;
+    ds.setRecNo(2);
+    const QString sort = ds.sort();
+    const qint64 id = ds.asInteger(QStringLiteral("id"));
+    QString title;
+    l.p.seams.modal.script(QStringLiteral("TForm34"), [&](QDialog *) {
+        title = forms().history->Label1->text();
+        return int(QDialog::Rejected);
+    });
+    j->NHistory->trigger();
+    QVERIFY(!l.p.seams.modal.failed());
+    QCOMPARE(title, QStringLiteral("Запись журнала № %1").arg(id));
+    QCOMPARE(j->DateT->date(), other);
+    QCOMPARE(j->currentShift, 2);
+    QCOMPARE(l.rows(), 3);
+    QCOMPARE(ds.sort(), sort);
+    QCOMPARE(ds.recNo(), 2);
+    QCOMPARE(j->DBGrid2->currentIndex().row(), 1);
+
+    qint64 changing = 0;
+    l.p.seams.modal.script(QStringLiteral("TForm11"), [&](QDialog *) {
+        changing = forms().entryEditor->recordId;
+        return int(QDialog::Rejected);
+    });
+    j->Button2->click();
+    QVERIFY(!l.p.seams.modal.failed());
+    QCOMPARE(changing, id);
+    QVERIFY(l.p.seams.messages.shown().isEmpty());
 }
 
 void TestJournal::returnKeepsDateWhenSet_data()

@@ -103,9 +103,19 @@ void TestJournalReconnect::serverStaysAway()
     j->Button8->click();
     QCOMPARE(p.seams.messages.shown().size(), 2);
     QCOMPARE(dataModule().Smena1.recordCount(), rows);
-    // Each box shown is in the log once.
-    QCOMPARE(p.seams.errorLog().count(reconnect::kLost), 1);
-    QCOMPARE(p.seams.errorLog().count(QStringLiteral("Нет связи с сервером базы данных")), 1);
+    // Each box shown is in the log once, the driver's words after it: they are for support, the
+    // boxes are in Russian alone.
+    const QString log = p.seams.errorLog();
+    QCOMPARE(log.count(reconnect::kLost), 1);
+    QCOMPARE(log.count(QStringLiteral("Нет связи с сервером базы данных")), 1);
+    QVERIFY2(reconnect::noLatin(away.first().text), qPrintable(away.first().text));
+    for (const RecordedMessage &box : p.seams.messages.shown()) {
+        // The entry's lines after the first are indented.
+        const QString logged = QString(box.text).replace(u'\n', QStringLiteral("\n    "));
+        const QString after
+            = log.section(logged + QStringLiteral("\n    "), 1).section(u'\n', 0, 0);
+        QVERIFY2(!after.trimmed().isEmpty(), qPrintable(log));
+    }
 }
 
 void TestJournalReconnect::timerWhileServerAway()

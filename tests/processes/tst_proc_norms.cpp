@@ -2,8 +2,9 @@
 // price shown with two or three decimals, typed into the grid (every new row belongs to the
 // operation, also one started by the grid's keys), keys pressed as a person does with the table
 // read after each (a new row written when it is left, with all that was typed; the cursor on the
-// row written, wherever the order puts it), the last row kept by "Удалить", nothing deleted from
-// the new row, and a value that is not a number refused.
+// row written, wherever the order puts it), keys typed at once after a click on the current cell
+// kept, the last row kept by "Удалить", nothing deleted from the new row, and a value that is not
+// a number refused.
 
 #include "support/norms_fixture.h"
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void typedWithKeys();
     void rowStartedByKeys_data();
     void rowStartedByKeys();
+    void keysRightAfterClick_data();
+    void keysRightAfterClick();
     void deleteKeepsLastRow();
     void deleteOnNewRow();
     void rowsOfAnotherUser();
@@ -193,6 +196,63 @@ void TestProcNorms::rowStartedByKeys()
     QCOMPARE(rowsAfterKey, 3);
     QCOMPARE(shown, QStringList({"100", "120", "150"}));
     QCOMPARE(norms(t, 1), QStringLiteral("100/5 120/4.5/10 150/4.75/15"));
+}
+
+void TestProcNorms::keysRightAfterClick_data()
+{
+    // A click on the cell that is current already, then keys: at once, or once the grid has
+    // opened the clicked cell by itself; "Сохранить" at once after them, or after the time in
+    // which the grid opens a clicked cell.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("keysLater");
+    QTest::addColumn<bool>("saveLater");
+    QTest::addColumn<QString>("stored"); // operation 1 holds 120/4.5/10 and 150/4.75/15
+    const QString price = QStringLiteral("120/4.8/10 150/4.75/15");
+    QTest::newRow("norm, keys at once, saved at once")
+        << 0 << "130" << false << false << "130/4.5/10 150/4.75/15";
+    QTest::newRow("norm, keys at once, saved later")
+        << 0 << "130" << false << true << "130/4.5/10 150/4.75/15";
+    QTest::newRow("price with a comma, keys at once, saved at once")
+        << 1 << "4,8" << false << false << price;
+    QTest::newRow("price with a comma, keys at once, saved later")
+        << 1 << "4,8" << false << true << price;
+    QTest::newRow("premium, one digit at once, saved later")
+        << 2 << "7" << false << true << "120/4.5/7 150/4.75/15";
+    QTest::newRow("price, keys once the cell is open") << 1 << "4,8" << true << false << price;
+}
+
+// A key typed into a cell is never lost, however soon after the click it comes.
+void TestProcNorms::keysRightAfterClick()
+{
+    QFETCH(int, column);
+    QFETCH(QString, keys);
+    QFETCH(bool, keysLater);
+    QFETCH(bool, saveLater);
+    QFETCH(QString, stored);
+    Program t;
+    t.in();
+    // Longer than the grid waits for a double click before it opens a clicked cell.
+    const int opening = QApplication::doubleClickInterval() + 300;
+    withNorms(t, 1, 1, [&](TForm22 *n) {
+        focusGrid(n, 0);
+        QTableView *grid = n->DBGrid1;
+        const QModelIndex cell = grid->model()->index(0, column);
+        grid->setCurrentIndex(cell);
+        QVERIFY(grid->selectionModel()->isSelected(cell));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        if (keysLater)
+            QTest::qWait(opening);
+        // Each key to the widget that has the focus then, with no event loop between them.
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        if (saveLater)
+            QTest::qWait(opening);
+        n->Button1->click();
+    });
+    t.verifyClean();
+    QVERIFY2(t.messages().shown().isEmpty(), qPrintable(t.messages().texts().join(u'\n')));
+    QCOMPARE(norms(t, 1), stored);
 }
 
 void TestProcNorms::deleteKeepsLastRow()

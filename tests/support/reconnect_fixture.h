@@ -4,6 +4,7 @@
 
 #include "support/fake_seams.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace reconnect {
@@ -11,13 +12,21 @@ namespace reconnect {
 // The first line of the box a lost connection gives.
 inline const QString kLost = QStringLiteral("Связь с сервером базы данных потеряна");
 
+// Whether a text has no Latin letter: the driver's own (English) words stay out of the boxes.
+inline bool noLatin(const QString &text)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return !text.contains(latin);
+}
+
 // "" when the boxes shown after the first `before` ones are exactly one error box telling of the
-// lost server; otherwise what was shown, for the failure text.
+// lost server, in Russian alone; otherwise what was shown, for the failure text.
 inline QString oneLostError(const testing::ScriptedMessages &m, int before = 0)
 {
     const QList<testing::RecordedMessage> shown = m.shown().mid(before);
     const bool one = shown.size() == 1 && shown.first().caption == QStringLiteral("Ошибка")
-        && shown.first().icon == ui::Icon::Error && shown.first().text.contains(kLost);
+        && shown.first().icon == ui::Icon::Error && shown.first().text.contains(kLost)
+        && noLatin(shown.first().text);
     if (one)
         return QString();
     QStringList texts;
