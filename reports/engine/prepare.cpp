@@ -405,7 +405,8 @@ private:
     {
         if (!c.wrap || text.isEmpty())
             return text;
-        const auto known = m_wrapped.constFind(text);
+        const std::pair<const Cell *, QString> key {&c, text};
+        const auto known = m_wrapped.constFind(key);
         if (known != m_wrapped.constEnd())
             return *known;
         const QFont font = fontOf(c);
@@ -425,7 +426,7 @@ private:
             layout.endLayout();
             out = lines.join(u'\n');
         }
-        m_wrapped.insert(text, out);
+        m_wrapped.insert(key, out);
         return out;
     }
 
@@ -545,7 +546,8 @@ private:
     std::vector<bool> m_open;
     const Row *m_currentRow = nullptr;
     const Band *m_titles = nullptr; // the column titles printed last
-    QHash<QString, QString> m_wrapped; // wrapped cells' texts with their lines
+    // Wrapped cells' texts with their lines, by cell and text.
+    QHash<std::pair<const Cell *, QString>, QString> m_wrapped;
 };
 
 } // namespace
