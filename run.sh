@@ -29,7 +29,8 @@ fi
 if ! psql -X -h "$pgdata" -p "$port" -U tabel_admin -d postgres -tAc \
         "select 1 from pg_database where datname='tabel_demo'" | grep -q 1; then
     echo "Создаётся демонстрационная база tabel_demo..."
-    scripts/load_db.sh "$pgdata" "$port" tabel_demo demo
+    # Its records are of today and of the month before this one.
+    scripts/load_db.sh "$pgdata" "$port" tabel_demo demo "$(date +%F)"
 else
     # Made by an earlier version perhaps: it takes this version's rules and keeps its rows.
     psql -X -q -v ON_ERROR_STOP=1 -h "$pgdata" -p "$port" -U tabel_admin -d tabel_demo \

@@ -30,7 +30,8 @@ TForm18::TForm18(QWidget *parent)
     Button1 = ui::namedButton(QStringLiteral("Детальный отчет по рабочим"), "Button1");
     Button3 = ui::namedButton(QStringLiteral("Детальный отчет по продукции"), "Button3");
     Button7 = ui::namedButton(QStringLiteral("Детальный отчет по заявкам"), "Button7");
-    Button6 = ui::namedButton(QStringLiteral("Excel (0 из 0)"), "Button6");
+    // The count of rows written shows only while an export runs and after it.
+    Button6 = ui::namedButton(QStringLiteral("Excel"), "Button6");
     Button5 = ui::namedButton(QStringLiteral("Выход"), "Button5");
     NoteExport = new reports::ExportNote(m_excel);
 
@@ -132,6 +133,9 @@ void TForm18::exportProducts()
     const db::CloseOnExit closer(XLS_Rep);
     if (m_excel.OpenExcel() == reports::ExcelLink::kFailed)
         return;
+    // The file is named for the period, as the timesheet's is for its month.
+    m_excel.setTitle(reports::titleWithPeriod(QStringLiteral("Продукция"), DTPicker1->date(),
+                                              DTPicker2->date()));
 
     const int n = XLS_Rep.recordCount();
     auto progress = [&](int k) {

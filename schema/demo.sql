@@ -1,12 +1,27 @@
 -- The demo plant: a small works making metal shelving and cabinets, with a month of shift
--- records (November 2026) and the records of 10.12.2026. Runs after install.sql, rules.sql and
--- grants.sql.
+-- records and the records of the demo's day. Runs after install.sql, rules.sql and grants.sql.
+--
+-- The demo's day is psql's variable demo_day (psql -v demo_day=2026-12-10), today without it.
+-- The records fill the calendar month before that day's month and the day itself; requisitions,
+-- batches and entry times move with them. As of 2026-12-10: November 2026 and 10.12.2026.
 --
 -- Goods ids: 1 is the primer and the colours carry their RAL numbers (the reports print a
 -- colour as "грунт" for 1 and as its RAL number above 1); the products' goods have the ids of
 -- their items (201 ...); materials are 501 ...
 
 SET client_min_messages = warning;
+
+\if :{?demo_day}
+\else
+SELECT to_char(current_date, 'YYYY-MM-DD') AS demo_day \gset
+\endif
+-- month: the first of the month of records; day_month: the first of the demo day's month.
+SELECT to_char(:'demo_day'::date, 'YYYY-MM-DD') AS demo_day,
+       to_char(date_trunc('month', :'demo_day'::date) - interval '1 month', 'YYYY-MM-DD')
+           AS demo_month,
+       to_char(date_trunc('month', :'demo_day'::date), 'YYYY-MM-DD') AS demo_day_month,
+       set_config('tabel.demo_day', to_char(:'demo_day'::date, 'YYYY-MM-DD'), false)
+           AS demo_day_setting \gset
 
 -- The version record of a fresh database: any build is newer. "." is what PostgreSQL reads as
 -- the decimal point in SQL text.
@@ -179,11 +194,11 @@ INSERT INTO accounts_dep.norm (o_id, norma, prize, price) VALUES
 -- Requisitions, batches and reserves
 
 INSERT INTO mnf_doc.doc (id, s_number, d_date, b_closed, s_description) VALUES
-    (1, 'ЗВП-101', DATE '2026-11-02', false, 'ООО «Складские системы»'),
-    (2, 'ЗВП-102', DATE '2026-11-09', false, 'АО «Торговый дом Север»'),
-    (3, 'ЗВП-103', DATE '2026-11-23', false, 'ИП Малахов'),
-    (4, 'ЗВП-098', DATE '2026-10-20', true, 'Выполнена'),
-    (5, 'ЗВП-104', DATE '2026-12-01', false, 'ООО «Архив-Комплект»');
+    (1, 'ЗВП-101', :'demo_month'::date + 1, false, 'ООО «Складские системы»'),
+    (2, 'ЗВП-102', :'demo_month'::date + 8, false, 'АО «Торговый дом Север»'),
+    (3, 'ЗВП-103', :'demo_month'::date + 22, false, 'ИП Малахов'),
+    (4, 'ЗВП-098', (:'demo_month'::date - interval '1 month')::date + 19, true, 'Выполнена'),
+    (5, 'ЗВП-104', :'demo_day_month'::date, false, 'ООО «Архив-Комплект»');
 
 INSERT INTO mnf_doc.requisition_item (id, id_doc, id_gds, id_gds_color, f_qty, s_gds_mc) VALUES
     (1, 1, 201, 7035, 400, 'Стеллаж серый 1000'),
@@ -198,21 +213,28 @@ INSERT INTO mnf_doc.requisition_item (id, id_doc, id_gds, id_gds_color, f_qty, s
     (10, 5, 201, 1, 100, 'Стеллаж грунтованный'),
     (11, 5, 205, 0, 300, 'Полки запасные');
 
+-- (id, goods, number within its month, received: days from the first of the month of records,
+-- store, quantity); the batch's name carries the year and month it came in.
 INSERT INTO cmn_gds_and_srv.consignment (id, id_gds, s_caption, d_date, id_stock, f_qty_in)
-VALUES
-    (1, 501, 'П-2610-14', DATE '2026-10-28', 7, 9000),
-    (2, 501, 'П-2611-07', DATE '2026-11-16', 7, 8000),
-    (3, 502, 'П-2610-20', DATE '2026-10-30', 7, 2500),
-    (4, 503, 'П-2611-02', DATE '2026-11-02', 7, 20000),
-    (5, 504, 'П-2611-03', DATE '2026-11-03', 7, 6000),
-    (6, 1, 'П-2611-05', DATE '2026-11-05', 7, 250),
-    (7, 7035, 'П-2610-31', DATE '2026-10-31', 7, 400),
-    (8, 5005, 'П-2611-04', DATE '2026-11-04', 7, 150),
-    (9, 9016, 'П-2611-09', DATE '2026-11-09', 7, 300),
-    (10, 3020, 'П-2611-10', DATE '2026-11-10', 7, 250),
-    (11, 1015, 'П-2611-12', DATE '2026-11-12', 7, 50),
-    (12, 205, 'З-2611-01', DATE '2026-11-20', 6, 200),
-    (13, 504, 'П-2611-18', DATE '2026-11-18', 7, 5000);
+SELECT b.id, b.id_gds,
+       format('%s-%s-%s', b.prefix, to_char(:'demo_month'::date + b.days, 'YYMM'), b.number),
+       :'demo_month'::date + b.days, b.id_stock, b.f_qty_in
+FROM (VALUES
+    (1, 501, 'П', '14', -4, 7, 9000),
+    (2, 501, 'П', '07', 15, 7, 8000),
+    (3, 502, 'П', '20', -2, 7, 2500),
+    (4, 503, 'П', '02', 1, 7, 20000),
+    (5, 504, 'П', '03', 2, 7, 6000),
+    (6, 1, 'П', '05', 4, 7, 250),
+    (7, 7035, 'П', '31', -1, 7, 400),
+    (8, 5005, 'П', '04', 3, 7, 150),
+    (9, 9016, 'П', '09', 8, 7, 300),
+    (10, 3020, 'П', '10', 9, 7, 250),
+    (11, 1015, 'П', '12', 11, 7, 50),
+    (12, 205, 'З', '01', 19, 6, 200),
+    (13, 504, 'П', '18', 17, 7, 5000))
+    AS b(id, id_gds, prefix, number, days, id_stock, f_qty_in)
+ORDER BY b.id;
 
 INSERT INTO cmn_gds_and_srv.stock_reserve (id_consignment, id_doc, f_qty) VALUES
     (7, 1, 150), (8, 1, 80), (9, 1, 50),
@@ -230,11 +252,13 @@ ALTER TABLE accounts_dep.smena DISABLE TRIGGER smena_history;
 ALTER TABLE accounts_dep.smena_gds_use DISABLE TRIGGER smena_gds_use_history;
 ALTER TABLE accounts_dep.person_temp DISABLE TRIGGER person_temp_history;
 
--- Shift records: every weekday of November 2026 in shifts 1 to 3, overtime on Saturdays, and
--- 10.12.2026 in shifts 1 and 2. Each worker keeps his place in the process (slot), takes the
+-- Shift records: every weekday of the month of records in shifts 1 to 3, overtime on Saturdays,
+-- and the demo's day (whatever weekday) in shifts 1 and 2, its night shift still to come. Each worker keeps his place in the process (slot), takes the
 -- requisition lines in turn and works 8 hours, every fifth worker on two operations of 4 hours.
 DO $records$
 DECLARE
+    demo_day constant date := current_setting('tabel.demo_day')::date;
+    month_first constant date := date_trunc('month', demo_day - interval '1 month')::date;
     day date;
     sh integer;
     k integer;
@@ -249,8 +273,10 @@ DECLARE
     qty numeric;
     n_day integer;
 BEGIN
-    FOR day IN SELECT generate_series(DATE '2026-11-02', DATE '2026-11-30', interval '1 day')::date
-               UNION ALL SELECT DATE '2026-12-10'
+    FOR day IN SELECT generate_series(month_first,
+                                      (month_first + interval '1 month - 1 day')::date,
+                                      interval '1 day')::date
+               UNION ALL SELECT demo_day
                ORDER BY 1
     LOOP
         n_day := extract(day FROM day)::integer;
@@ -259,17 +285,19 @@ BEGIN
         FROM mnf_doc.requisition_item ri
         JOIN mnf_doc.doc d ON d.id = ri.id_doc
         WHERE d.d_date <= day
-          AND (NOT d.b_closed OR day <= DATE '2026-11-06')
+          AND (NOT d.b_closed OR day <= month_first + 5)
           AND ri.id_gds BETWEEN 201 AND 204;
 
         FOR sh IN 1 .. 4 LOOP
-            IF extract(isodow FROM day) >= 6 THEN
+            IF day = demo_day THEN
+                CONTINUE WHEN sh > 2;
+                first_worker := CASE sh WHEN 1 THEN 1 ELSE 11 END;
+                last_worker := CASE sh WHEN 1 THEN 10 ELSE 20 END;
+            ELSIF extract(isodow FROM day) >= 6 THEN
                 -- Saturday overtime of four workers of shift 1; no work on Sundays
                 CONTINUE WHEN sh <> 4 OR extract(isodow FROM day) = 7;
                 first_worker := 1; last_worker := 4;
             ELSIF sh = 4 THEN
-                CONTINUE;
-            ELSIF day = DATE '2026-12-10' AND sh = 3 THEN
                 CONTINUE;
             ELSE
                 first_worker := CASE sh WHEN 1 THEN 1 WHEN 2 THEN 11 ELSE 21 END;
@@ -306,7 +334,7 @@ BEGIN
                             CASE WHEN (k + n_day) % 9 = 0 THEN 1 ELSE 0 END,
                             CASE WHEN sh = 4 THEN 2 ELSE 8 / parts END,
                             CASE WHEN k % 7 = 0 THEN 10 ELSE 0 END,
-                            CASE WHEN day = DATE '2026-12-10' THEN
+                            CASE WHEN day = demo_day THEN
                                      CASE WHEN k % 4 = 1 THEN 'ok' ELSE 'no' END
                                  WHEN (k + n_day) % 6 = 0 THEN 'no'
                                  ELSE 'ok' END,
@@ -348,12 +376,13 @@ CROSS JOIN LATERAL (
     LIMIT 1) g
 WHERE s.ok = 'ok' OR s.id % 3 = 0;
 
--- A brigade entered for a painting record of today and not yet divided.
+-- A brigade entered for a record of the demo's day not yet divided: a painting one, or any of
+-- shift 1 on a day without painting.
 INSERT INTO accounts_dep.person_temp (id_smena, id_person)
 SELECT s.id, p.id
 FROM (SELECT id FROM accounts_dep.smena
-      WHERE data = DATE '2026-12-10' AND smena = 1 AND o_id IN (4, 9, 15, 21) AND ok = 'no'
-      ORDER BY id LIMIT 1) s
+      WHERE data = current_setting('tabel.demo_day')::date AND smena = 1 AND ok = 'no'
+      ORDER BY o_id NOT IN (4, 9, 15, 21), id LIMIT 1) s
 CROSS JOIN (VALUES (9), (14)) AS p(id);
 
 ALTER TABLE accounts_dep.smena ENABLE TRIGGER smena_rules;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -22,7 +23,9 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +114,23 @@ public:
         painter->drawPixmap(option.rect.topLeft(), *it);
     }
 
+    // A name wider than its cell shows whole in its tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || index.column() != 0)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const int room = option.rect.width()
+            - 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (QFontMetrics(option.font).horizontalAdvance(name) <= room) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), name, view->viewport(), option.rect);
+        return true;
+    }
+
 private:
     struct Key
     {
@@ -152,6 +172,23 @@ private:
     mutable QHash<Key, QPixmap> m_pictures;
     mutable qint64 m_paletteKey = 0;
 };
+
+// The names' column as wide as the longest name of the month needs, from its designed width up
+// to half the window; a name still wider shows whole in its tooltip.
+constexpr int kNameWidth = 200;
+
+void fitNames(const QWidget *window, ui::DataGrid *g)
+{
+    const QAbstractItemModel *m = g->model();
+    const QFontMetrics metrics(g->font());
+    int widest = 0;
+    for (int r = 0; r < m->rowCount(); ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(m->index(r, 0).data().toString()));
+    // The cell's margins at both sides, as the grid's painting leaves them, and the grid line.
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int wanted = widest + margins + 4;
+    g->setColumnWidth(0, std::clamp(wanted, kNameWidth, std::max(kNameWidth, window->width() / 2)));
+}
 
 // Titles coloured as the month's day columns are: weekends red, days past the month grey.
 class TimesheetHeader : public QHeaderView
@@ -216,12 +253,13 @@ TForm19::TForm19(QWidget *parent)
         g->setDataset(ds);
         g->setColumns(timesheetColumns());
         g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-        g->setColumnWidth(0, 200);
+        g->setColumnWidth(0, kNameWidth);
         for (int day = 1; day <= 31; ++day)
             g->setColumnWidth(day, 28);
         g->setColumnWidth(32, 52);
         // The names stay in sight while the days scroll to the month's end and "Итого".
         g->freezeFirstColumn();
+        connect(g->model(), &QAbstractItemModel::modelReset, this, [this, g] { fitNames(this, g); });
 
         auto *page = new QWidget;
         auto *pageLayout = new QVBoxLayout(page);
@@ -482,11 +520,13 @@ void TForm19::exportMonth()
     QStringList dayFields;
     for (int day = 1; day <= 31; ++day)
         dayFields << QStringLiteral("sd%1").arg(day);
+    // Days past the month's end stay empty, as the window shows them.
+    const int days = QDate(year(), month(), 1).daysInMonth();
     int row = 3;
     for (q.first(); !q.eof(); q.next()) {
         m_excel.WriteExcelCell(1, 1, row, q.asString(QStringLiteral("fio")), true, true, false);
         qint64 total = 0;
-        for (int day = 1; day <= 31; ++day) {
+        for (int day = 1; day <= days; ++day) {
             const qint64 hours = q.asInteger(dayFields.at(day - 1)); // empty: 0
             total += hours;
             m_excel.WriteExcelCell(1, day + 1, row, QString::number(hours), false, true, false);

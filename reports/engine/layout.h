@@ -82,6 +82,9 @@ struct Cell
     Frame frame;
     SumScope scope = SumScope::AfterPrint;
     bool fit = false; // a text wider than its box: a little smaller, or ended with "…"
+    // A text wider than its box goes on over more lines, parted at its spaces, and its band
+    // grows on that row to hold them (a field or computed cell).
+    bool wrap = false;
 
     Cell &inBold()
     {
@@ -118,6 +121,11 @@ struct Cell
     Cell &fitted()
     {
         fit = true;
+        return *this;
+    }
+    Cell &wrapped()
+    {
+        wrap = true;
         return *this;
     }
     Cell &at(double top, double h)

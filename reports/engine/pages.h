@@ -16,7 +16,7 @@ enum class PenStyle { Solid, GreyDotted };
 struct TextItem
 {
     QRectF box; // mm
-    QString text;
+    QString text; // a wrapped text has its lines parted by "\n"
     QString family;
     double pointSize = 10;
     bool bold = false;

@@ -5,6 +5,10 @@
 #include "db/values.h"
 #include "number_mask.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
@@ -372,11 +376,84 @@ private:
         m_y = saved;
     }
 
+    // A paper of 600 dots per inch on which texts are measured as the renderer's fonts draw
+    // them; millimetres per dot.
+    static QImage &paper()
+    {
+        static QImage image = [] {
+            QImage i(1, 1, QImage::Format_RGB32);
+            i.setDotsPerMeterX(qRound(600 / 0.0254));
+            i.setDotsPerMeterY(qRound(600 / 0.0254));
+            return i;
+        }();
+        return image;
+    }
+    static constexpr double kMmPerDot = 25.4 / 600;
+
+    QFont fontOf(const Cell &c) const
+    {
+        QFont font(L.fontFamily);
+        font.setBold(c.bold);
+        font.setPointSizeF(c.pointSize > 0 ? c.pointSize : L.pointSize);
+        return font;
+    }
+
+    // A wrapped cell's text as the lines it takes in its box (half a millimetre of air at each
+    // side, as the renderer leaves, and a little to spare for hinting), parted at spaces, inside
+    // a word only when the word alone is wider.
+    QString wrappedText(const Cell &c, const QString &text)
+    {
+        if (!c.wrap || text.isEmpty())
+            return text;
+        const std::pair<const Cell *, QString> key {&c, text};
+        const auto known = m_wrapped.constFind(key);
+        if (known != m_wrapped.constEnd())
+            return *known;
+        const QFont font = fontOf(c);
+        const double width = (c.width - 1) * 0.97 / kMmPerDot;
+        QString out = text;
+        if (QFontMetricsF(font, &paper()).horizontalAdvance(text) > width) {
+            QTextLayout layout(text, font, &paper());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            QStringList lines;
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                lines << text.mid(l.textStart(), l.textLength()).trimmed();
+            }
+            layout.endLayout();
+            out = lines.join(u'\n');
+        }
+        m_wrapped.insert(key, out);
+        return out;
+    }
+
+    // The band's height on this row: taller than designed when a wrapped cell's text takes
+    // more lines than its box holds.
+    double heightOf(const Band &band, const Row &row)
+    {
+        double h = band.height;
+        for (const Cell &c : band.cells) {
+            if (!c.wrap)
+                continue;
+            const qsizetype lines = wrappedText(c, cellText(c, row)).count(u'\n') + 1;
+            if (lines < 2)
+                continue;
+            const double line = QFontMetricsF(fontOf(c), &paper()).lineSpacing() * kMmPerDot;
+            h = std::max(h, c.y + double(lines) * line + 1);
+        }
+        return h;
+    }
+
+    // (Kept-together blocks are measured at their designed heights; a wrapped row that grows
+    // past the page's end still goes to the next page here.)
     void print(const Band &band, const Row &row)
     {
         if (band.height <= 0 && band.children.empty())
             return;
-        if (m_y + band.height > m_limit + 1e-9 && m_y > m_bodyTop + 1e-9)
+        if (m_y + heightOf(band, row) > m_limit + 1e-9 && m_y > m_bodyTop + 1e-9)
             newPage(band, row);
         emitBand(band, row);
         for (const Band &child : band.children)
@@ -393,13 +470,14 @@ private:
         const double left = L.marginLeft;
         const double right = m_paper.width() - L.marginRight;
         const double top = m_y;
-        const double bottom = m_y + band.height;
+        const double height = heightOf(band, row);
+        const double bottom = m_y + height;
         addFrame(page, QRectF(QPointF(left, top), QPointF(right, bottom)), band.frame);
         for (const Cell &c : band.cells) {
-            const double h = c.height > 0 ? c.height : band.height - c.y;
+            const double h = c.height > 0 ? c.height : height - c.y;
             const QRectF box(left + c.x, top + c.y, c.width, h);
             addFrame(page, box, c.frame);
-            QString text = cellText(c, row);
+            QString text = wrappedText(c, cellText(c, row));
             if (text.isEmpty())
                 continue;
             if (c.kind == CellKind::Field || c.kind == CellKind::Computed)
@@ -468,6 +546,8 @@ private:
     std::vector<bool> m_open;
     const Row *m_currentRow = nullptr;
     const Band *m_titles = nullptr; // the column titles printed last
+    // Wrapped cells' texts with their lines, by cell and text.
+    QHash<std::pair<const Cell *, QString>, QString> m_wrapped;
 };
 
 } // namespace

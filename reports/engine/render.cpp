@@ -111,6 +111,8 @@ void renderPage(QPainter &painter, const Page &page, double pixelsPerMm)
         const QRectF box = t.box.adjusted(0.5, 0, -0.5, 0);
         if (t.fit && drawFitted(painter, font, box, t))
             previous = nullptr; // the painter's font is no longer the text's
+        else if (t.text.contains(u'\n')) // a wrapped text, in the lines prepare made
+            painter.drawText(box, t.alignment, t.text);
         else
             painter.drawText(box, t.alignment | Qt::TextSingleLine, t.text);
     }

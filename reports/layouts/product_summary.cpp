@@ -8,6 +8,9 @@ namespace {
 // only in it would otherwise print as look-alike lines.
 constexpr double kKind = 8, kKindW = 40, kVid = 48, kVidW = 40, kNote = 88, kNoteW = 32,
                  kFactor = 120, kFactorW = 20, kMass = 140, kMassW = 25, kQty = 165, kQtyW = 25;
+// The boxes in one format down their column, rows, subtotals and the total alike: a piece may
+// take half a box.
+const QString kBoxes = QStringLiteral("#0.00");
 } // namespace
 
 TForm17::TForm17(db::Connection *connection, QObject *parent)
@@ -30,14 +33,17 @@ TForm17::TForm17(db::Connection *connection, QObject *parent)
     });
 
     Group item = keyGroup(QStringLiteral("nom"),
-                          {sumCell(QStringLiteral("mass"), kMass, kMassW).inBold().centred(),
+                          {sumCell(QStringLiteral("mass"), kMass, kMassW)
+                               .withMask(kBoxes)
+                               .inBold()
+                               .centred(),
                            sumCell(QStringLiteral("kolvo"), kQty, kQtyW).inBold().centred()});
     Band detail = line({
         computedCell(productKind, kKind, kKindW),
         fieldCell(QStringLiteral("vid"), kVid, kVidW).centred(),
         computedCell(colourNote, kNote, kNoteW),
         fieldCell(QStringLiteral("massa"), kFactor, kFactorW).centred(),
-        fieldCell(QStringLiteral("mass"), kMass, kMassW).centred(),
+        fieldCell(QStringLiteral("mass"), kMass, kMassW).withMask(kBoxes).centred(),
         fieldCell(QStringLiteral("kolvo"), kQty, kQtyW).centred(),
     });
     m_layout = summaryScheme(
@@ -46,6 +52,6 @@ TForm17::TForm17(db::Connection *connection, QObject *parent)
          columnLabel(QStringLiteral("Коробки"), kMass, kMassW),
          columnLabel(QStringLiteral("Количество"), kQty, kQtyW)},
         {std::move(item)}, std::move(detail),
-        {sumCell(QStringLiteral("mass"), kMass, kMassW).withMask(QStringLiteral("#0")).centred(),
+        {sumCell(QStringLiteral("mass"), kMass, kMassW).withMask(kBoxes).centred(),
          sumCell(QStringLiteral("kolvo"), kQty, kQtyW).centred()});
 }

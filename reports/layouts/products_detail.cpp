@@ -45,9 +45,9 @@ TForm21::TForm21(db::Connection *connection, QObject *parent)
         fieldCell(QStringLiteral("color"), kColor, kColorW).centred(),
         computedCell(productKind, kKind, kKindW),
         fieldCell(QStringLiteral("brk"), kBrk, kBrkW).right(),
-        fieldCell(QStringLiteral("mass"), kMass, kMassW).right(),
+        money(fieldCell(QStringLiteral("mass"), kMass, kMassW)),
         fieldCell(QStringLiteral("kolvo"), kQty, kQtyW).right(),
-        fieldCell(QStringLiteral("summa"), kSum, kSumW).withMask(QStringLiteral("#0.000")).right(),
+        money(fieldCell(QStringLiteral("summa"), kSum, kSumW)),
     });
     m_layout = summaryScheme(QStringLiteral("Детальный отчет по продукции"),
                              {columnLabel(QStringLiteral("Брак"), kBrk, kBrkW),

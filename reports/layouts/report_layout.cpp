@@ -138,17 +138,27 @@ Layout summaryScheme(const QString &name, std::vector<Cell> columnLabels, std::v
     Group report; // the report header: no break, printed once
     report.header.height = 7;
     report.header.cells.push_back(captionCell(0, 190).inBold().sized(11).fitted());
-    if (!columnLabels.empty()) {
-        Band titles = line(std::move(columnLabels));
-        titles.columnTitles = true;
-        report.header.children.push_back(std::move(titles));
+    constexpr double spacing = 2; // the thin space under the header
+    // The column titles, with the space under them, again at the top of every page: a reader of
+    // any page sees what its numbers are.
+    Group titles;
+    titles.repeatOnEveryPage = true;
+    if (columnLabels.empty()) {
+        Band spacer;
+        spacer.height = spacing;
+        report.header.children.push_back(spacer);
+    } else {
+        titles.header = line(std::move(columnLabels));
+        for (Cell &c : titles.header.cells)
+            c.at(0, kLine);
+        titles.header.height = kLine + spacing;
+        titles.header.columnTitles = true;
     }
-    Band spacer;
-    spacer.height = 2;
-    report.header.children.push_back(spacer);
     Band totals;
     totals.height = 7;
     totals.frame = Frame::all();
+    // The titles' group has ended when the totals come: on a page of their own they bring
+    // the titles along.
     totals.needsColumnTitles = true;
     totals.cells.push_back(labelCell(QStringLiteral("Итого:"), 1, 30).inBold());
     for (Cell &c : grandTotals)
@@ -156,6 +166,8 @@ Layout summaryScheme(const QString &name, std::vector<Cell> columnLabels, std::v
     report.footer = totals;
 
     l.groups.push_back(std::move(report));
+    if (titles.header.columnTitles)
+        l.groups.push_back(std::move(titles));
     for (Group &g : groups)
         l.groups.push_back(std::move(g));
     l.detail = std::move(detail);

@@ -58,8 +58,9 @@ QVariant productKind(const reports::Row &row);
 QVariant colourNote(const reports::Row &row);
 
 // The scheme every summary follows: an empty title band, the report header (the caption in
-// bold and the column labels) with a thin spacer after it, the groups, the detail, the grand
-// totals framed on all four sides after "Итого:", and the page number at the bottom right.
+// bold), the column labels, at the top of every page, with a thin spacer after them, the groups,
+// the detail, the grand totals framed on all four sides after "Итого:", and the page number at
+// the bottom right.
 reports::Layout summaryScheme(const QString &name, std::vector<reports::Cell> columnLabels,
                               std::vector<reports::Group> groups, reports::Band detail,
                               std::vector<reports::Cell> grandTotals);

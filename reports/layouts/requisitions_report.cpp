@@ -56,7 +56,7 @@ TForm25::TForm25(db::Connection *connection, QObject *parent)
         fieldCell(QStringLiteral("nom"), kNom, kNomW).fitted(),
         money(fieldCell(QStringLiteral("mass"), kMass, kMassW)),
         fieldCell(QStringLiteral("kolvo"), kQty, kQtyW).right(),
-        fieldCell(QStringLiteral("summa"), kSum, kSumW).withMask(QStringLiteral("#0.000")).right(),
+        money(fieldCell(QStringLiteral("summa"), kSum, kSumW)),
     });
     m_layout = summaryScheme(QStringLiteral("Детальный отчет по заявкам"),
                              {columnLabel(QStringLiteral("Брак"), kBrk, kBrkW),

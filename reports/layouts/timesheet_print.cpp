@@ -5,7 +5,8 @@
 using namespace reports;
 
 namespace {
-// The name takes what the days and the total leave of the 277 mm; a longer name is fitted.
+// The name takes what the days and the total leave of the 277 mm; a longer name goes on to a
+// second line in the same print, its row as tall as it needs.
 constexpr double kFio = 0, kFioW = 69, kDay0 = 69, kDayW = 6.2, kTotalW = 15, kLine = 6;
 constexpr double kTotal = kDay0 + 31 * kDayW;
 
@@ -60,7 +61,7 @@ TForm15::TForm15(db::Connection *connection, QObject *parent)
     Band detail;
     detail.height = kLine;
     detail.frame = Frame::aboveBelow(PenStyle::GreyDotted);
-    detail.cells.push_back(fieldCell(QStringLiteral("fio"), kFio, kFioW).fitted());
+    detail.cells.push_back(fieldCell(QStringLiteral("fio"), kFio, kFioW).wrapped());
     for (int d = 1; d <= 31; ++d)
         detail.cells.push_back(fieldCell(day(d), kDay0 + (d - 1) * kDayW, kDayW)
                                    .centred()

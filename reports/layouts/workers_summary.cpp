@@ -32,27 +32,22 @@ TForm16::TForm16(db::Connection *connection, QObject *parent)
                        "color order by person.s_caption, person.id, inventory_items.nom"),
     });
 
+    // The amounts in one format down the column: rows, subtotals and the total alike.
     Group worker = keyGroup(QStringLiteral("fio"),
-                            {sumCell(QStringLiteral("summa"), kSum, kSumW)
-                                 .withMask(QStringLiteral("#0.00"))
-                                 .inBold()
-                                 .right()},
+                            {money(sumCell(QStringLiteral("summa"), kSum, kSumW)).inBold()},
                             Frame::below());
     Group item = keyGroup(QStringLiteral("nom"),
                           {sumCell(QStringLiteral("kolvo"), kQty, kQtyW).inBold().centred(),
-                           sumCell(QStringLiteral("summa"), kSum, kSumW)
-                               .withMask(QStringLiteral("#0.000"))
-                               .inBold()
-                               .right()});
+                           money(sumCell(QStringLiteral("summa"), kSum, kSumW)).inBold()});
     Band detail = line({
         computedCell(productKind, kKind, kKindW),
         fieldCell(QStringLiteral("vid"), kVid, kVidW).centred(),
         computedCell(colourNote, kNote, kNoteW),
         fieldCell(QStringLiteral("kolvo"), kQty, kQtyW).centred(),
-        fieldCell(QStringLiteral("summa"), kSum, kSumW).withMask(QStringLiteral("#0.000")).right(),
+        money(fieldCell(QStringLiteral("summa"), kSum, kSumW)),
     });
     m_layout = summaryScheme(
         QStringLiteral("Отчет по рабочим"), {}, {std::move(worker), std::move(item)},
         std::move(detail),
-        {sumCell(QStringLiteral("summa"), kSum, kSumW).withMask(QStringLiteral("#0.00")).right()});
+        {money(sumCell(QStringLiteral("summa"), kSum, kSumW))});
 }

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <numeric>
 
 using namespace testing;
 using reports::formatMask;
@@ -233,7 +234,7 @@ private Q_SLOTS:
                 QVERIFY2(rows.at(i).size() >= 4, qPrintable(rows.at(i).join('|')));
             QCOMPARE(rows.at(i++),
                      (QStringList {db::formatGeneral(items.asFloat("kolvo")),
-                                   formatMask(items.asFloat("summa"), "#0.000")}));
+                                   formatMask(items.asFloat("summa"), "#0.00")}));
             total += items.asFloat("summa");
         }
         QCOMPARE(rows.at(i++), QStringList {formatMask(total, "#0.00")});
@@ -361,87 +362,134 @@ private Q_SLOTS:
         QVERIFY(alike > 0);
     }
 
-    // A name longer than the printed timesheet's name column is drawn a little smaller to fit,
-    // one far too long ends with "…": pdftotext finds no word of either past the column.
+    // A name longer than the printed timesheet's name column (83 letters) goes on over two
+    // lines or more (more for one longer still) in the layout's own 8 points, its row as tall as they need: pdftotext
+    // finds every word of it inside the column, as tall as a short name's, in the lines between
+    // the row's neighbours.
     void timesheetLongNames()
     {
         // The widths of the names at the layout's 8 points, against the column's 68 mm inside.
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(8);
-        auto mm = [&](const QString &text) { return widthMm(font, text); };
-        const QStringList words {"Задунайский-Константинопольский",
-                                 "Вольдемар",
-                                 "фон",
-                                 "дер",
-                                 "Ли",
-                                 "Аполлинариевич",
-                                 "Младший",
-                                 "Второй",
-                                 "Третий",
-                                 "Четвертый",
-                                 "Пятый"};
-        QString fitted;
-        int w = 0;
-        while (mm(fitted) < 68 * 1.05)
-            fitted += (fitted.isEmpty() ? "" : " ") + words.at(w++);
-        QVERIFY2(mm(fitted) < 68 / 0.8 * 0.97, qPrintable(fitted));
-        // Its own first word, to be found apart from the other.
-        QString elided
-            = QStringLiteral("Константинопольский-Задунайский") + fitted.mid(fitted.indexOf(u' '));
-        while (mm(elided) < 68 * 1.6)
-            elided += u' ' + words.at(w++);
+        const QStringList words {"Задунайский-Константинопольский", "Вольдемар", "фон", "дер",
+                                 "Ли", "Аполлинариевич", "Младший", "Второй", "Третий",
+                                 "Четвертый", "Пятый", "Шестой", "Седьмой", "Восьмой"};
+        auto nameOf = [&](const QString &first, int letters, double columns) {
+            QString name = first;
+            for (int w = 0; name.size() < letters || widthMm(font, name) < 68 * columns; ++w)
+                name += u' ' + words.at(w % words.size());
+            return name;
+        };
+        // "А…" sorts first, "Б…" next, "В…" last: the short one comes between the long ones.
+        const QString twoLines = nameOf(QStringLiteral("Азаров-Задунайский"), 83, 1.2);
+        const QString threeLines
+            = nameOf(QStringLiteral("Вахрамеев-Задунайский"), int(twoLines.size()) + 70, 0);
+        const QString shortName = QStringLiteral("Бобров Иван Ильич");
         DemoWith demo(QStringLiteral("insert into cmn_contractor.person(s_caption, b_employee) "
-                                     "values ('%1', true), ('%2', true);"
+                                     "values ('%1', true), ('%2', true), ('%3', true);"
                                      "insert into accounts_dep.h_tabel(w_id, smena, month, year, "
                                      "d1) select id, 1, 3, 2031, 8 from cmn_contractor.person "
-                                     "where s_caption in ('%1', '%2')")
-                          .arg(fitted, elided));
+                                     "where s_caption in ('%1', '%2', '%3')")
+                          .arg(twoLines, threeLines, shortName));
         TForm15 layout(&demo.connection);
         layout.setMonth(3, 2031);
         layout.query().open();
         layout.setCaption(QStringLiteral("Март 2031 г."));
         const PreparedReport r = layout.prepare();
         layout.query().close();
+        QCOMPARE(r.pageCount(), 1);
+        // The prepared page: each name whole, in its lines.
+        const Rows rows = r.pages[0].rows();
+        QCOMPARE(int(rows.size()), 5);
+        auto letters = [](QString text) { return text.remove(u' ').remove(u'\n'); };
+        QCOMPARE(letters(rows[1].front()), letters(twoLines));
+        const qsizetype aLines = rows[1].front().count(u'\n') + 1;
+        QVERIFY2(aLines >= 2, qPrintable(rows[1].front()));
+        QCOMPARE(rows[2].front(), shortName);
+        QCOMPARE(letters(rows[3].front()), letters(threeLines));
+        const qsizetype cLines = rows[3].front().count(u'\n') + 1;
+        QVERIFY2(cLines > aLines, qPrintable(rows[3].front()));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(rows[size_t(i)].mid(1, 2), (QStringList {"8", "0"}));
+
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("timesheet.pdf"));
         QVERIFY(reports::writePdf(r, pdf));
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
-        // Words with their places, points from the paper's left edge.
+        // Words with their places, points from the paper's top left corner.
         struct Word
         {
             QString text;
-            double left, right, top;
+            double left, right, top, bottom;
         };
         QList<Word> page;
-        const QRegularExpression word(QStringLiteral(
-            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" [^>]*>([^<]*)</word>"));
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
         for (const auto &m : word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
-            page << Word {m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(),
-                          m.captured(2).toDouble()};
+            page << Word {m.captured(5), m.captured(1).toDouble(), m.captured(3).toDouble(),
+                          m.captured(2).toDouble(), m.captured(4).toDouble()};
         const double columnEnd = (10 + 69) / 25.4 * 72;
-        auto printedName = [&](const QString &name) {
-            const QString first = name.section(u' ', 0, 0);
-            const auto start = std::find_if(page.begin(), page.end(),
-                                            [&](const Word &x) { return x.text == first; });
-            QStringList out;
-            if (start == page.end())
-                return out;
-            for (auto it = start; it != page.end() && qAbs(it->top - start->top) < 1; ++it) {
-                if (it->left > columnEnd)
-                    break;
-                out << it->text;
-                if (it->right > columnEnd + 0.5)
-                    out << QStringLiteral("[past the column]");
+        auto topOf = [&](const QString &name) {
+            for (const Word &x : page)
+                if (x.text == name.section(u' ', 0, 0))
+                    return x.top;
+            return -1.0;
+        };
+        // The words of the name column from the line of a name's first word down to a line:
+        // the name's words in reading order, their lines' tops, the lowest bottom.
+        struct Printed
+        {
+            QStringList words;
+            QList<double> tops;
+            double bottom = 0;
+            double height = 0; // the tallest word's
+        };
+        auto printed = [&](const QString &name, double until) {
+            const double from = topOf(name);
+            QList<Word> mine;
+            for (const Word &x : page)
+                if (x.left < columnEnd && x.top > from - 1 && x.top < until - 1)
+                    mine << x;
+            std::sort(mine.begin(), mine.end(),
+                      [](const Word &x, const Word &y) { return x.top < y.top; });
+            Printed out;
+            QList<int> line;
+            for (const Word &x : mine) {
+                if (out.tops.isEmpty() || x.top > out.tops.last() + 1)
+                    out.tops << x.top;
+                line << int(out.tops.size());
+            }
+            QList<int> order(mine.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+                return line[i] != line[j] ? line[i] < line[j] : mine[i].left < mine[j].left;
+            });
+            for (int i : order) {
+                out.words << mine[i].text;
+                if (mine[i].right > columnEnd + 0.5)
+                    out.words << QStringLiteral("[past the column]");
+                out.bottom = std::max(out.bottom, mine[i].bottom);
+                out.height = std::max(out.height, mine[i].bottom - mine[i].top);
             }
             return out;
         };
-        QCOMPARE(printedName(fitted).join(u' '), fitted);
-        const QString shown = printedName(elided).join(u' ');
-        QVERIFY2(shown.endsWith(u'…'), qPrintable(shown));
-        QVERIFY2(elided.startsWith(shown.chopped(1)), qPrintable(shown));
-        QVERIFY(shown.size() > 20);
+        const Printed a = printed(twoLines, topOf(shortName));
+        const Printed b = printed(shortName, topOf(threeLines));
+        const Printed c = printed(threeLines, 1e9);
+        QCOMPARE(letters(a.words.join(u' ')), letters(twoLines));
+        QCOMPARE(b.words.join(u' '), shortName);
+        QCOMPARE(letters(c.words.join(u' ')), letters(threeLines));
+        QCOMPARE(a.tops.size(), aLines);
+        QCOMPARE(c.tops.size(), cLines);
+        // Not smaller than a short name's words.
+        QVERIFY2(a.height >= b.height - 0.3 && c.height >= b.height - 0.3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(a.height).arg(b.height).arg(c.height)));
+        // The rows do not run into each other.
+        QVERIFY(a.bottom < b.tops.first());
+        QVERIFY(b.bottom < c.tops.first());
     }
 
     // The timesheet: the period label and the days 1 to 31 with "Итого" at the top of every
@@ -509,7 +557,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("totals");
         QTest::newRow("workers summary") << 16 << QStringList() << QStringList {"Итого:", "0,00"};
         QTest::newRow("product summary") << 17 << QStringList {"Кор./шт.", "Коробки", "Количество"}
-                                         << QStringList {"Итого:", "0", "0"};
+                                         << QStringList {"Итого:", "0,00", "0"};
         QTest::newRow("detailed workers")
             << 20 << QStringList {"Брак", "Количество", "Сумма", "Премия"}
             << QStringList {"Итого:", "0", "0", "0,00"};
@@ -551,7 +599,9 @@ private Q_SLOTS:
         QTest::newRow("workers summary")
             << 16 << 70 << QStringList {"%1 (продолжение)", "%2 (продолжение)"};
         QTest::newRow("requisitions")
-            << 25 << 50 << QStringList {"ЗВП-950 (продолжение)", "%3 | ", "0 | "};
+            << 25 << 50
+            << QStringList {"Брак | Номенкл. | Коробки | Кол-во | Сумма", "ЗВП-950 (продолжение)",
+                            "%3 | ", "0 | "};
         QTest::newRow("product summary")
             << 17 << 49 << QStringList {"Кор./шт. | Коробки | Количество", "Итого: | "};
     }
@@ -598,6 +648,89 @@ private Q_SLOTS:
         const QString key = layout == 16 ? worker : layout == 25 ? QStringLiteral("ЗВП-950") : nom;
         QCOMPARE(countRows(r.pages[0].rows(), {key}), 1);
         QCOMPARE(countRows(r.allRows(), {key}), 1);
+    }
+
+    // A column of amounts or boxes reads in one format down the pages: its rows, subtotals and
+    // grand total with two decimals alike.
+    void oneFormatPerColumn_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QList<double>>("columns"); // mm from the left margin
+        QTest::newRow("workers summary: sums") << 16 << QList<double> {150};
+        QTest::newRow("product summary: boxes") << 17 << QList<double> {140};
+        QTest::newRow("detailed workers: sums and bonus") << 20 << QList<double> {146, 168};
+        QTest::newRow("detailed products: boxes and sums") << 21 << QList<double> {124, 166};
+        QTest::newRow("requisitions: boxes and sums") << 25 << QList<double> {137, 171};
+    }
+    void oneFormatPerColumn()
+    {
+        QFETCH(int, layout);
+        QFETCH(QList<double>, columns);
+        const std::unique_ptr<ReportLayout> l = summary(layout, &m_connection);
+        const PreparedReport r = run(*l, kFrom, kTo);
+        const QRegularExpression number(QStringLiteral("^-?\\d+(,\\d+)?$"));
+        for (double x : columns) {
+            QMap<int, QStringList> byDecimals; // decimals -> texts
+            for (const reports::Page &page : r.pages) {
+                for (const reports::TextItem &t : page.texts) {
+                    // The page number below the body stands apart.
+                    if (qAbs(t.box.left() - (10 + x)) > 1e-6 || t.box.top() > 297 - 10 - 7)
+                        continue;
+                    if (!number.match(t.text).hasMatch())
+                        continue;
+                    const qsizetype comma = t.text.indexOf(u',');
+                    byDecimals[comma < 0 ? 0 : int(t.text.size() - comma - 1)] << t.text;
+                }
+            }
+            QCOMPARE(byDecimals.keys(), QList<int> {2});
+            QVERIFY(byDecimals[2].size() > 5);
+        }
+    }
+
+    // A report of several pages: the column titles on top of every page, below the caption on
+    // the first; the PDF's pages have them too.
+    void columnTitlesOnEveryPage_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("product summary")
+            << 17 << QStringList {"Кор./шт.", "Коробки", "Количество"};
+        QTest::newRow("detailed workers")
+            << 20 << QStringList {"Брак", "Количество", "Сумма", "Премия"};
+        QTest::newRow("detailed products")
+            << 21 << QStringList {"Брак", "Коробки", "Кол-во", "Сумма"};
+        QTest::newRow("requisitions")
+            << 25 << QStringList {"Брак", "Номенкл.", "Коробки", "Кол-во", "Сумма"};
+    }
+    void columnTitlesOnEveryPage()
+    {
+        QFETCH(int, layout);
+        QFETCH(QStringList, titles);
+        // A row per colour, three pages and more.
+        DemoWith demo(QStringLiteral(
+            "insert into mnf_doc.doc(s_number) values ('ЗВП-951');"
+            "insert into accounts_dep.smena(data, smena, w_id, i_id, o_id, cena, kol_vo, brak, "
+            "color, id_doc) select date '2031-05-12', 1, (select min(id) from "
+            "cmn_contractor.person where b_employee), o.id_inventory_items, o.id, 2, 10, 0, c, "
+            "(select id from mnf_doc.doc where s_number = 'ЗВП-951') from "
+            "mnf_operation.operation o, generate_series(2, 150) c where o.id = (select min(id) "
+            "from mnf_operation.operation)"));
+        const std::unique_ptr<ReportLayout> l = summary(layout, &demo.connection);
+        const QString caption = QStringLiteral("Отчет за май 2031");
+        const PreparedReport r = run(*l, QDate(2031, 5, 1), QDate(2031, 6, 1), 0, caption);
+        QVERIFY2(r.pageCount() >= 3, qPrintable(QString::number(r.pageCount())));
+        QTemporaryDir dir;
+        const QStringList pdfPages = pdfText(r, dir.filePath(QStringLiteral("report.pdf")))
+                                         .split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(int(pdfPages.size()), r.pageCount());
+        const QRegularExpression titlesLine(titles.join(QStringLiteral("\\s+")));
+        for (int p = 0; p < r.pageCount(); ++p) {
+            const Rows rows = r.pages[size_t(p)].rows();
+            QCOMPARE(rows.at(p == 0 ? 1 : 0), titles);
+            QCOMPARE(countRows(rows, titles), 1);
+            QVERIFY2(pdfPages[p].contains(titlesLine), qPrintable(pdfPages[p]));
+        }
+        QCOMPARE(r.pages[0].rows().front(), QStringList {caption});
     }
 
     // Every printed row of the five summaries on the demo month: no two texts touch, at least

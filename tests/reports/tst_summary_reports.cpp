@@ -165,7 +165,8 @@ void TestSummaryReports::keepsProductKind()
     QCOMPARE(w->windowTitle(), QStringLiteral("Отчеты"));
     QCOMPARE(w->RadioGroup1->title(), QStringLiteral("Вид продукции"));
     QCOMPARE(w->RadioGroup1->itemIndex(), 0);
-    QCOMPARE(w->Button6->text(), QStringLiteral("Excel (0 из 0)"));
+    // No count before any export has run.
+    QCOMPARE(w->Button6->text(), QStringLiteral("Excel"));
     p.modal().script<TForm18>([&](TForm18 *f) {
         f->RadioGroup1->item(2)->click();
         QTest::keyClick(f, Qt::Key_Escape);
@@ -387,6 +388,9 @@ void TestSummaryReports::exportRows()
     const QString file = exportProducts(p, kFrom, kTo, kind, &captions);
     QVERIFY(!file.isEmpty());
     QVERIFY2(p.messages().shown().isEmpty(), qPrintable(p.messages().texts().join('\n')));
+    // Named for its period, as the timesheet's file is for its month.
+    QVERIFY2(QFileInfo(file).fileName().startsWith(QStringLiteral("Продукция март 2021 ")),
+             qPrintable(file));
     XLSX_READ(book, file);
     const QStringList header {"Наименование", "Операция", "Вид продукции", "Коробки", "Кол-во"};
     for (int c = 0; c < 5; ++c)

@@ -58,6 +58,8 @@ class TestTimesheetOutput : public QObject
 private Q_SLOTS:
     void exportMonth();
     void exportOfEmptyMonth();
+    void exportLeavesDaysPastMonthEmpty_data();
+    void exportLeavesDaysPastMonthEmpty();
     void exportCountsRows();
     void exportHoldsOtherCommands();
     void captionBackOnOpening();
@@ -150,6 +152,43 @@ void TestTimesheetOutput::exportOfEmptyMonth()
     QVERIFY(!book.has("A3"));
     QCOMPARE(forms().timesheet->Button2->text(), QStringLiteral("Excel (0 из 0)"));
     QVERIFY(p.messages().shown().isEmpty());
+}
+
+// A shorter month: its days written, 0 where nobody worked; the days it has not stay empty
+// under their numbers, as the window greys them.
+void TestTimesheetOutput::exportLeavesDaysPastMonthEmpty_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("days");
+    QTest::newRow("November 2021") << QDate(2021, 11, 10) << 30;
+    QTest::newRow("February 2021") << QDate(2021, 2, 3) << 28;
+    QTest::newRow("February 2024") << QDate(2024, 2, 3) << 29;
+    QTest::newRow("March 2021") << QDate(2021, 3, 3) << 31;
+}
+
+void TestTimesheetOutput::exportLeavesDaysPastMonthEmpty()
+{
+    QFETCH(QDate, date);
+    QFETCH(int, days);
+    Program p;
+    p.in();
+    const int a = p.worker(4);
+    p.addHoursRow(a, 1, date.month(), date.year(), {{1, 8}, {days, 6}});
+    const QString file = exportOf(p, date);
+    QVERIFY(!file.isEmpty());
+    XLSX_READ(book, file);
+    QCOMPARE(book.cell("A3").value.toString(), p.name(a));
+    for (int day = 1; day <= 31; ++day) {
+        QCOMPARE(book.cell(ref(day + 1, 2)).value.toInt(), day);
+        if (day > days) {
+            QVERIFY2(!book.has(ref(day + 1, 3)), qPrintable(ref(day + 1, 3)));
+            continue;
+        }
+        const xlsxtest::ReadCell c = book.cell(ref(day + 1, 3));
+        QCOMPARE(c.type, QStringLiteral("n"));
+        QCOMPARE(c.value.toInt(), day == 1 ? 8 : day == days ? 6 : 0);
+    }
+    QCOMPARE(book.cell(ref(33, 3)).value.toInt(), 14);
 }
 
 void TestTimesheetOutput::exportCountsRows()

@@ -11,10 +11,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHelpEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolTip>
 
 using namespace reptest;
 
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void selectedCellKeepsStandardLook();
     void repaintFollowsDataAndPalette();
     void namesStayWhileDaysScroll();
+    void namesReadableInFull();
     void workerInTwoShifts();
     void refresh();
     void rebuildMonthWithoutRecords();
@@ -403,6 +407,51 @@ void TestTimesheetWindow::namesStayWhileDaysScroll()
     QVERIFY(g->hasFocus());
     QTest::keyClick(g, Qt::Key_Home);
     QCOMPARE(g->horizontalScrollBar()->value(), 0);
+}
+
+// A long name widens the names' column as far as it needs, up to half the window, and is
+// read whole there; one longer still is cut at half the window and reads whole in the tooltip
+// over its cell.
+void TestTimesheetWindow::namesReadableInFull()
+{
+    Program p;
+    p.in();
+    const QString longName = QStringLiteral(
+        "Константинопольский-Задунайский Вольдемар Аполлинариевич фон дер Ли");
+    const QString longer = longName
+        + QStringLiteral(" Младший Второй Третий Четвертый Пятый Шестой Седьмой Восьмой Девятый");
+    p.exec(QStringLiteral("insert into cmn_contractor.person(s_caption, b_employee) values "
+                          "('%1', true), ('%2', true);"
+                          "insert into accounts_dep.h_tabel(w_id, smena, month, year, d1) "
+                          "select id, case when s_caption = '%1' then 1 else 2 end, 3, 2021, 8 "
+                          "from cmn_contractor.person where s_caption in ('%1', '%2')")
+               .arg(longName, longer));
+    p.addHoursRow(p.worker(0), 1, 3, 2021, {{2, 8}});
+    Shown s(QStringLiteral("Март"), QStringLiteral("2021"));
+    QVERIFY(QTest::qWaitForWindowExposed(s.w));
+    auto tipOver = [](ui::DataGrid *g, int row) {
+        QTableView *names = g->frozenColumn();
+        const QPoint at = names->visualRect(names->model()->index(row, 0)).center();
+        QHelpEvent e(QEvent::ToolTip, at, names->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(names->viewport(), &e);
+        return QToolTip::text();
+    };
+
+    ui::DataGrid *g = s.w->DBGrid1;
+    const int row = rowOf(g, longName);
+    QVERIFY(row >= 0);
+    QVERIFY2(g->columnWidth(0) > g->fontMetrics().horizontalAdvance(longName) + 4,
+             qPrintable(QString::number(g->columnWidth(0))));
+    QVERIFY(g->columnWidth(0) < s.w->width() / 2);
+    QCOMPARE(g->frozenColumn()->columnWidth(0), g->columnWidth(0));
+    QCOMPARE(tipOver(g, row), QString()); // read whole: no tooltip
+
+    s.w->PageControl1->setCurrentIndex(1);
+    ui::DataGrid *g2 = s.w->DBGrid2;
+    QVERIFY(QTest::qWaitForWindowExposed(g2));
+    QCOMPARE(g2->columnWidth(0), s.w->width() / 2);
+    QCOMPARE(tipOver(g2, rowOf(g2, longer)), longer);
+    QToolTip::hideText();
 }
 
 void TestTimesheetWindow::workerInTwoShifts()
