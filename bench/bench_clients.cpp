@@ -3,6 +3,7 @@
 // when a check fails. Started with the client arguments it is one of the clients.
 
 #include "clients_harness.h"
+#include "start_up.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,8 +12,7 @@
 int main(int argc, char **argv)
 {
     // Nothing is shown: the clients drive their windows offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (clients::isClientRole(args))

@@ -6,6 +6,7 @@
 #include "bench/day_options.h"
 #include "bench/measure.h"
 #include "bench/odbc_floor.h"
+#include "bench/start_up.h"
 #include "core/data_module.h"
 #include "db/db_error.h"
 #include "db/sort_filter.h"
@@ -122,9 +123,7 @@ struct Report
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser cl;
-    const bench::DayOptions options(QStringLiteral("20"));
-    options.addTo(cl, true);
+    bench::DayCommandLine line(QStringLiteral("20"), true);
     const QCommandLineOption psql(QStringLiteral("psql"), QStringLiteral("программа psql"),
                                   QStringLiteral("path"), QStringLiteral("psql"));
     const QCommandLineOption startup(QStringLiteral("startup-ms"),
@@ -133,34 +132,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption ready(QStringLiteral("ready-ms"),
                                    QStringLiteral("времена запуска до проверки версии (мс)"),
                                    QStringLiteral("list"));
-    cl.addOptions({psql, startup, ready});
-    cl.addHelpOption();
-    cl.process(app);
-
-    const int n = options.runsFrom(cl);
-    const QDate day = options.dayFrom(cl, out);
-    if (!day.isValid())
+    line.cl.addOptions({psql, startup, ready});
+    if (!line.read(app, out))
         return 2;
+    const int n = line.runs;
+    const QDate day = line.day;
 
     Report report;
     try {
         TDataModule6 dm;
-        // The stored account of the demo.
-        const db::ConnectionParams p
-            = options.connection(cl, QStringLiteral("wvk"), QStringLiteral("wuvbzad"));
-        dm.openConnection(db::buildConnectionString(p));
-
-        // The journal as the window opens it: date and "ta" (every record not null).
+        // The stored account of the demo; the journal as the window opens it, the server's
+        // caches (and the driver's prepared statement) warm.
+        const db::ConnectionParams p = bench::openJournalOfDay(dm, line);
         db::Dataset &journal = dm.Smena1;
-        journal.params().setDate(QStringLiteral("data"), day);
-        journal.params().setText(QStringLiteral("OK"), QStringLiteral("ta"));
-        journal.open(); // warms the server's caches and the driver's prepared statement
         const int rows = journal.recordCount();
 
         // psql runs the same text with the two parameters written in. Its runs alternate with
         // the dataset's, so a load that comes and goes on the machine weighs on both alike.
         const QString statement = journalStatementFor(journal.sql(), day);
-        const Psql psqlRun {cl.value(psql),
+        const Psql psqlRun {line.cl.value(psql),
                             {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
                              p.server, QStringLiteral("-p"), QString::number(p.port),
                              QStringLiteral("-U"), p.login, QStringLiteral("-d"), p.database},
@@ -213,10 +203,9 @@ int main(int argc, char *argv[])
         }
 
         // Each sort the journal's title clicks apply, from the server's order each time.
-        const int columns[] = {0, 1, 2, 3, 6, 8, 10, 11, 12};
-        for (int column : columns) {
+        for (const bench::JournalSort &sort : bench::journalSorts()) {
             for (bool desc : {false, true}) {
-                const QString text = TForm1::sortTextFor(column, desc);
+                const QString text = TForm1::sortTextFor(sort.field, desc);
                 const Timing t = measure(
                     n, [&] { journal.setSort(QString()); }, [&] { journal.setSort(text); });
                 report.row(QStringLiteral("Сортировка «%1»").arg(text.simplified()),
@@ -261,14 +250,14 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const Timing start = summarize(numbers(cl.value(startup)));
+    const Timing start = summarize(numbers(line.cl.value(startup)));
     if (start.min > 0) {
         report.row(QStringLiteral("Запуск до показа окна входа"), QStringLiteral("≤ 60 мс"),
                    ms(start.median), ms(start.min), start.median, 60);
     }
     // The window is on screen while the stored connection opens; the version check then sets
     // its caption, and the window is ready for a login.
-    const Timing checked = summarize(numbers(cl.value(ready)));
+    const Timing checked = summarize(numbers(line.cl.value(ready)));
     if (checked.min > 0)
         report.line(QStringLiteral("Запуск до проверки версии (окно готово ко входу)"), QString(),
                     ms(checked.median), ms(checked.min));

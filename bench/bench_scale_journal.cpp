@@ -6,6 +6,7 @@
 #include "bench/day_options.h"
 #include "bench/measure.h"
 #include "bench/odbc_floor.h"
+#include "bench/start_up.h"
 #include "core/data_module.h"
 #include "db/db_error.h"
 #include "db/sort_filter.h"
@@ -37,28 +38,18 @@ void report(const QString &figure, const QString &title, const bench::Timing &t)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser cl;
-    const bench::DayOptions options(QStringLiteral("7"));
-    options.addTo(cl, true);
-    cl.addHelpOption();
-    cl.process(app);
-    const int n = options.runsFrom(cl);
-    const QDate day = options.dayFrom(cl, out);
-    if (!day.isValid())
+    bench::DayCommandLine line(QStringLiteral("7"), true);
+    if (!line.read(app, out))
         return 2;
+    const int n = line.runs;
+    const QDate day = line.day;
 
     try {
         TDataModule6 dm;
-        // The stored account of the demo.
-        const db::ConnectionParams p
-            = options.connection(cl, QStringLiteral("wvk"), QStringLiteral("wuvbzad"));
-        dm.openConnection(db::buildConnectionString(p));
-
-        // The journal as the window opens it: the date and "ta" (every record).
+        // The stored account of the demo; the journal as the window opens it, the server's
+        // caches (and the driver's prepared statement) warm.
+        const db::ConnectionParams p = bench::openJournalOfDay(dm, line);
         db::Dataset &journal = dm.Smena1;
-        journal.params().setDate(QStringLiteral("data"), day);
-        journal.params().setText(QStringLiteral("OK"), QStringLiteral("ta"));
-        journal.open(); // warms the server's caches
         const int rows = journal.recordCount();
         bench::figure(QStringLiteral("journal.rows"), rows);
         out << QStringLiteral("Журнал смены 1 за %1: %2 строк; повторов %3 (мс: медиана, мин.)\n")
@@ -88,21 +79,22 @@ int main(int argc, char *argv[])
 
         // The first click on a title after the open also ranks the column's texts (later
         // clicks reuse the ranks): the name column, the one with most distinct texts.
-        const QString byName = TForm1::sortTextFor(0, false);
+        const QString byName = TForm1::sortTextFor(QStringLiteral("fio"), false);
         report(QStringLiteral("journal.sort.first"),
                QStringLiteral("первая сортировка «%1» после открытия").arg(byName.simplified()),
                bench::measure(
                    n, [&] { journal.setSort(byName); }, [&] { journal.open(); }));
 
         // Each sort the journal's title clicks apply, from the server's order each time.
-        for (int column : {0, 1, 2, 3, 6, 8, 10, 11, 12}) {
+        for (const bench::JournalSort &sort : bench::journalSorts()) {
             for (bool desc : {false, true}) {
-                const QString text = TForm1::sortTextFor(column, desc);
-                report(
-                    QStringLiteral("journal.sort.%1%2").arg(column).arg(QChar(desc ? u'd' : u'a')),
-                    QStringLiteral("сортировка «%1»").arg(text.simplified()),
-                    bench::measure(
-                        n, [&] { journal.setSort(text); }, [&] { journal.setSort(QString()); }));
+                const QString text = TForm1::sortTextFor(sort.field, desc);
+                report(QStringLiteral("journal.sort.%1%2")
+                           .arg(sort.column)
+                           .arg(QChar(desc ? u'd' : u'a')),
+                       QStringLiteral("сортировка «%1»").arg(text.simplified()),
+                       bench::measure(
+                           n, [&] { journal.setSort(text); }, [&] { journal.setSort(QString()); }));
             }
         }
         journal.setSort(QString());

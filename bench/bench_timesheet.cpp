@@ -9,6 +9,7 @@
 
 #include "app/startup.h"
 #include "bench/measure.h"
+#include "bench/start_up.h"
 #include "core/data_module.h"
 #include "core/forms.h"
 #include "reports/layouts/timesheet_print.h"
@@ -68,26 +69,6 @@ double psqlTime(const QStringList &args, const QStringList &statements)
         sum += times[i];
     return sum;
 }
-
-class Folder : public ui::SpreadsheetSeam
-{
-public:
-    explicit Folder(QString path)
-        : m_path(std::move(path))
-    {
-    }
-    QString folder() override { return m_path; }
-    bool open(const QString &path) override
-    {
-        last = path;
-        return true;
-    }
-    bool openFolder(const QString &) override { return true; }
-    QString last;
-
-private:
-    QString m_path;
-};
 
 // The same sheet written straight on libxlsxwriter from typed values.
 struct Row
@@ -166,7 +147,7 @@ int main(int argc, char *argv[])
 
     ui::setFixedNow(QDateTime(QDate(kYear, kMonth, 20), QTime(9, 0)));
     QTemporaryDir files;
-    Folder folder(files.path());
+    bench::SavedSpreadsheets folder(files.path());
     ui::setSpreadsheetSeam(&folder);
     if (!startProgram({QStringLiteral("tabel"), cl.value(server) + u':' + cl.value(port),
                        cl.value(database)})) {

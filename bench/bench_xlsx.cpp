@@ -8,6 +8,7 @@
 // link found). Prints median and minimum of each and the ratio of the medians (aim <= 2);
 // exits with 1 when the aim is missed. --keep leaves both files in the folder it prints.
 
+#include "bench/start_up.h"
 #include "reports/xlsx/excel_link.h"
 #include "ui/seams.h"
 
@@ -80,26 +81,6 @@ Month makeMonth()
     }
     return month;
 }
-
-class BenchSpreadsheets : public ui::SpreadsheetSeam
-{
-public:
-    explicit BenchSpreadsheets(const QString &folder)
-        : m_folder(folder)
-    {
-    }
-    QString folder() override { return m_folder; }
-    bool open(const QString &path) override
-    {
-        last = path;
-        return true;
-    }
-    bool openFolder(const QString &) override { return true; }
-    QString last;
-
-private:
-    QString m_folder;
-};
 
 // The export as the timesheet window makes it; returns the widths the link fitted.
 std::vector<double> throughLink(const Month &month)
@@ -174,8 +155,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QGuiApplication app(argc, argv);
     int runs = 15;
     bool keep = false;
@@ -188,7 +168,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
-    BenchSpreadsheets spreadsheets(dir.path());
+    bench::SavedSpreadsheets spreadsheets(dir.path());
     ui::setSpreadsheetSeam(&spreadsheets);
     ui::setFixedNow(QDateTime(QDate(2021, 4, 1), QTime(8, 0)));
     const Month month = makeMonth();

@@ -1029,17 +1029,39 @@ int runClient(const QStringList &arguments)
     return client.run();
 }
 
-Result run(const Options &o)
-{
-    Result res;
-    db::Connection admin;
-    admin.open(connectionString(o.host, o.port, o.database, o.admin, o.adminPassword));
-    const Setup setup = prepare(admin, o);
+// --- the coordinator's steps ------------------------------------------------------------------
 
-    QTemporaryDir dir;
+namespace {
+
+// The arguments of client `i`: where it works, its own login, its share of the run.
+QStringList clientArguments(const Options &o, const Setup &setup, int i, const QTemporaryDir &dir)
+{
+    QStringList workers;
+    for (int w : setup.workers)
+        workers << QString::number(w);
+    const QString login = kLoginPrefix + QString::number(i);
+    QStringList args = o.programArguments;
+    args << kRoleArg << QString::number(i) << QStringLiteral("--host") << o.host
+         << QStringLiteral("--port") << QString::number(o.port) << QStringLiteral("--database")
+         << o.database << QStringLiteral("--login") << login << QStringLiteral("--password")
+         << login << QStringLiteral("--seconds") << QString::number(o.seconds)
+         << QStringLiteral("--seed") << QString::number(o.seed) << QStringLiteral("--log")
+         << dir.filePath(QStringLiteral("client%1.json").arg(i)) << QStringLiteral("--year")
+         << QString::number(o.year) << QStringLiteral("--month") << QString::number(o.month)
+         << QStringLiteral("--days") << QString::number(o.days) << QStringLiteral("--doc")
+         << QString::number(setup.doc) << QStringLiteral("--line")
+         << QString::number(setup.lines.at((i - 1) % setup.lines.size()))
+         << QStringLiteral("--workers") << workers.join(QLatin1Char(','))
+         << QStringLiteral("--think") << QString::number(o.thinkMs);
+    if (i == 1)
+        args << QStringLiteral("--rebuilder");
+    return args;
+}
+
+// Each client a process with a home of its own under `dir`: its tabel.conf, state and output.
+QList<QProcess *> startClients(const Options &o, const Setup &setup, const QTemporaryDir &dir)
+{
     QList<QProcess *> processes;
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 1; i <= o.clients; ++i) {
         const QString home = dir.filePath(QStringLiteral("client%1").arg(i));
         QDir().mkpath(home + QStringLiteral("/tabel"));
@@ -1053,25 +1075,6 @@ Result run(const Options &o)
             conf.setValue(QStringLiteral("login"), QStringLiteral("wvk"));
             conf.setValue(QStringLiteral("password"), QStringLiteral("wuvbzad"));
         }
-        QStringList workers;
-        for (int w : setup.workers)
-            workers << QString::number(w);
-        const QString login = kLoginPrefix + QString::number(i);
-        QStringList args = o.programArguments;
-        args << kRoleArg << QString::number(i) << QStringLiteral("--host") << o.host
-             << QStringLiteral("--port") << QString::number(o.port) << QStringLiteral("--database")
-             << o.database << QStringLiteral("--login") << login << QStringLiteral("--password")
-             << login << QStringLiteral("--seconds") << QString::number(o.seconds)
-             << QStringLiteral("--seed") << QString::number(o.seed) << QStringLiteral("--log")
-             << dir.filePath(QStringLiteral("client%1.json").arg(i)) << QStringLiteral("--year")
-             << QString::number(o.year) << QStringLiteral("--month") << QString::number(o.month)
-             << QStringLiteral("--days") << QString::number(o.days) << QStringLiteral("--doc")
-             << QString::number(setup.doc) << QStringLiteral("--line")
-             << QString::number(setup.lines.at((i - 1) % setup.lines.size()))
-             << QStringLiteral("--workers") << workers.join(QLatin1Char(','))
-             << QStringLiteral("--think") << QString::number(o.thinkMs);
-        if (i == 1)
-            args << QStringLiteral("--rebuilder");
         auto *p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
@@ -1080,11 +1083,17 @@ Result run(const Options &o)
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->setStandardOutputFile(dir.filePath(QStringLiteral("client%1.out").arg(i)));
-        p->start(o.program, args);
+        p->start(o.program, clientArguments(o, setup, i, dir));
         processes << p;
     }
+    return processes;
+}
 
-    QStringList clientFaults;
+// Waits for every client (killing one past its time) and returns those that did not end well,
+// with the end of what they printed.
+QStringList waitForClients(QList<QProcess *> processes, const Options &o, const QTemporaryDir &dir)
+{
+    QStringList faults;
     for (int i = 0; i < processes.size(); ++i) {
         QProcess *p = processes[i];
         const bool done = p->waitForFinished((o.seconds + 180) * 1000);
@@ -1095,31 +1104,44 @@ Result run(const Options &o)
         if (!done || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
             QFile out(dir.filePath(QStringLiteral("client%1.out").arg(i + 1)));
             out.open(QIODevice::ReadOnly);
-            clientFaults << QStringLiteral("клиент %1 завершился с кодом %2: %3")
-                                .arg(i + 1)
-                                .arg(p->exitCode())
-                                .arg(QString::fromUtf8(out.readAll().right(600)));
+            faults << QStringLiteral("клиент %1 завершился с кодом %2: %3")
+                          .arg(i + 1)
+                          .arg(p->exitCode())
+                          .arg(QString::fromUtf8(out.readAll().right(600)));
         }
         delete p;
     }
-    res.seconds = clock.elapsed() / 1000.0;
+    return faults;
+}
 
-    // The clients' logs.
+// The clients' logs; a client without one is added to `faults`.
+QList<QJsonObject> readLogs(const Options &o, const QTemporaryDir &dir, QStringList &faults)
+{
     QList<QJsonObject> logs;
     for (int i = 1; i <= o.clients; ++i) {
         QFile f(dir.filePath(QStringLiteral("client%1.json").arg(i)));
         if (!f.open(QIODevice::ReadOnly)) {
-            clientFaults << QStringLiteral("клиент %1 не оставил журнала действий").arg(i);
+            faults << QStringLiteral("клиент %1 не оставил журнала действий").arg(i);
             continue;
         }
         logs << QJsonDocument::fromJson(f.readAll()).object();
     }
-    check(res, QStringLiteral("все клиенты отработали до конца"), clientFaults,
-          QStringLiteral("%1 процессов, у каждого свой вход").arg(o.clients));
+    return logs;
+}
 
-    QStringList editorFaults, otherFaults, unexpected;
+// What the clients' logs say together, beside the operations and boxes counted into the result.
+struct Tally
+{
+    QStringList editorFaults;
+    QStringList otherFaults;
+    QStringList unexpected; // boxes that were not the answer to another client's doing
     QSet<int> accepted;
-    for (const QJsonObject &log : std::as_const(logs)) {
+};
+
+Tally tallyLogs(Result &res, const QList<QJsonObject> &logs)
+{
+    Tally t;
+    for (const QJsonObject &log : logs) {
         const QJsonObject ops = log[QStringLiteral("operations")].toObject();
         for (auto it = ops.begin(); it != ops.end(); ++it)
             res.operations[it.key()] += it.value().toInteger();
@@ -1127,23 +1149,27 @@ Result run(const Options &o)
         for (auto it = errors.begin(); it != errors.end(); ++it) {
             res.messages[it.key()] += it.value().toInteger();
             if (!expectedMessage(it.key()))
-                unexpected << QStringLiteral("клиент %1: «%2»")
-                                  .arg(log[QStringLiteral("client")].toInt())
-                                  .arg(it.key());
+                t.unexpected << QStringLiteral("клиент %1: «%2»")
+                                    .arg(log[QStringLiteral("client")].toInt())
+                                    .arg(it.key());
         }
         for (const QJsonValue &f : log[QStringLiteral("failures")].toArray()) {
             const QString text = QStringLiteral("клиент %1: %2")
                                      .arg(log[QStringLiteral("client")].toInt())
                                      .arg(f.toString());
-            (f.toString().startsWith(QStringLiteral("редактор")) ? editorFaults : otherFaults)
+            (f.toString().startsWith(QStringLiteral("редактор")) ? t.editorFaults : t.otherFaults)
                 << text;
         }
         for (const QJsonValue &a : log[QStringLiteral("accepted")].toArray())
-            accepted.insert(a.toInt());
+            t.accepted.insert(a.toInt());
     }
+    return t;
+}
 
-    // Hours: exactly what the program's own month rebuild makes of the records, done in a
-    // transaction that is rolled back.
+// Hours: exactly what the program's own month rebuild makes of the records, done in a
+// transaction that is rolled back; and one row per worker, shift and month.
+void checkHours(Result &res, db::Connection &admin, const Options &o)
+{
     QStringList hoursFaults;
     const QStringList posted = hoursRows(admin, o.month, o.year);
     QStringList rebuilt;
@@ -1178,14 +1204,18 @@ Result run(const Options &o)
     }
     check(res, QStringLiteral("по одной строке табеля на работника, смену и месяц"), twice,
           QStringLiteral("повторов нет"));
+}
 
-    // Records: each line holds exactly what its clients meant, plus what their divisions made;
-    // an accepted record is one somebody accepted.
+// Records: each line holds exactly what its clients meant, plus what their divisions made;
+// an accepted record is one somebody accepted.
+void checkRecords(Result &res, db::Connection &admin, const QList<QJsonObject> &logs,
+                  const QSet<int> &accepted)
+{
     QStringList recordFaults, acceptFaults;
     int live = 0, materials = 0;
     QSet<int> acceptedLeft = accepted;
     QMap<int, QList<QJsonObject>> byLine;
-    for (const QJsonObject &log : std::as_const(logs))
+    for (const QJsonObject &log : logs)
         byLine[log[QStringLiteral("line")].toInt()] << log;
     for (auto line = byLine.cbegin(); line != byLine.cend(); ++line) {
         QMap<int, Held> held = heldRecords(admin, line.key());
@@ -1265,7 +1295,11 @@ Result run(const Options &o)
           QStringLiteral("%1 записей, %2 строк расхода").arg(live).arg(materials));
     check(res, QStringLiteral("принято ровно то, что приняли"), acceptFaults,
           QStringLiteral("%1 записей принято").arg(accepted.size()));
+}
 
+void checkNothingOverdone(Result &res, db::Connection &admin, const Setup &setup,
+                          const Options &o)
+{
     const QStringList overdone = rowsOfRun(
         admin,
         QStringLiteral("select ri.id || ': требуется ' || ri.f_qty || ', сделано ' || m.f_qty_made "
@@ -1275,18 +1309,22 @@ Result run(const Options &o)
         setup.doc);
     check(res, QStringLiteral("ни одна строка заявки не сделана сверх потребности"), overdone,
           QStringLiteral("%1 строк на %2 клиентов").arg(setup.lines.size()).arg(o.clients));
+}
 
-    // An accepted record keeps what it was accepted with: its material rows (acceptance asks
-    // for them) and, for those the clients accepted, the quantity and rows they saw right after.
+// An accepted record keeps what it was accepted with: its material rows (acceptance asks
+// for them) and, for those the clients accepted, the quantity and rows they saw right after.
+void checkAcceptedKept(Result &res, db::Connection &admin, const QList<QJsonObject> &logs,
+                       int doc)
+{
     QStringList changedAfter = rowsOfRun(
         admin,
         QStringLiteral("select 'запись ' || s.id || ' принята без расхода ТМЦ' as r from "
                        "accounts_dep.smena s join mnf_doc.requisition_item ri on ri.id = "
                        "s.id_doc_item where ri.id_doc = :doc and s.ok = 'ok' and not exists "
                        "(select 1 from accounts_dep.smena_gds_use u where u.id_smena = s.id)"),
-        setup.doc);
+        doc);
     int states = 0;
-    for (const QJsonObject &log : std::as_const(logs)) {
+    for (const QJsonObject &log : logs) {
         const QJsonObject seen = log[QStringLiteral("acceptedStates")].toObject();
         for (auto it = seen.begin(); it != seen.end(); ++it) {
             ++states;
@@ -1303,7 +1341,10 @@ Result run(const Options &o)
     }
     check(res, QStringLiteral("принятые записи такие, какими их приняли"), changedAfter,
           QStringLiteral("%1 принятых клиентами записей сверено").arg(states));
+}
 
+void checkBatches(Result &res, db::Connection &admin)
+{
     QStringList overdrawn;
     {
         db::Dataset ds(&admin);
@@ -1324,9 +1365,36 @@ Result run(const Options &o)
                                      .arg(kScarceGoods));
     check(res, QStringLiteral("ни одна партия не перерасходована"), overdrawn,
           QStringLiteral("общих партий ТМЦ %1 израсходовано %2").arg(kScarceGoods).arg(scarce));
-    check(res, QStringLiteral("редактор после «Запись» на своей новой записи"), editorFaults,
+}
+
+} // namespace
+
+Result run(const Options &o)
+{
+    Result res;
+    db::Connection admin;
+    admin.open(connectionString(o.host, o.port, o.database, o.admin, o.adminPassword));
+    const Setup setup = prepare(admin, o);
+
+    QTemporaryDir dir;
+    QElapsedTimer clock;
+    clock.start();
+    QStringList clientFaults = waitForClients(startClients(o, setup, dir), o, dir);
+    res.seconds = clock.elapsed() / 1000.0;
+
+    const QList<QJsonObject> logs = readLogs(o, dir, clientFaults);
+    check(res, QStringLiteral("все клиенты отработали до конца"), clientFaults,
+          QStringLiteral("%1 процессов, у каждого свой вход").arg(o.clients));
+    const Tally tally = tallyLogs(res, logs);
+
+    checkHours(res, admin, o);
+    checkRecords(res, admin, logs, tally.accepted);
+    checkNothingOverdone(res, admin, setup, o);
+    checkAcceptedKept(res, admin, logs, setup.doc);
+    checkBatches(res, admin);
+    check(res, QStringLiteral("редактор после «Запись» на своей новой записи"), tally.editorFaults,
           QStringLiteral("%1 новых записей").arg(res.operations.value(kAdd)));
-    check(res, QStringLiteral("нет непредвиденных ошибок"), unexpected + otherFaults,
+    check(res, QStringLiteral("нет непредвиденных ошибок"), tally.unexpected + tally.otherFaults,
           QStringLiteral("только ответы на действия других клиентов"));
     return res;
 }

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDate>
 #include <QTextStream>
 #include <QtGlobal>
@@ -57,6 +58,37 @@ struct DayOptions
         p.password = password;
         return p;
     }
+    // The server and database given, with the stored account of the demo.
+    db::ConnectionParams storedAccount(const QCommandLineParser &cl) const
+    {
+        return connection(cl, QStringLiteral("wvk"), QStringLiteral("wuvbzad"));
+    }
+};
+
+// The options on a parser of their own; a benchmark may add its own to `cl` before read().
+struct DayCommandLine
+{
+    DayCommandLine(const QString &defaultRuns, bool withConnection)
+        : options(defaultRuns)
+    {
+        options.addTo(cl, withConnection);
+    }
+    // Adds --help and reads the runs and the day: false, after saying so on `out`, when --date
+    // is missing or not a date.
+    bool read(const QCoreApplication &app, QTextStream &out)
+    {
+        cl.addHelpOption();
+        cl.process(app);
+        runs = options.runsFrom(cl);
+        day = options.dayFrom(cl, out);
+        return day.isValid();
+    }
+    db::ConnectionParams storedAccount() const { return options.storedAccount(cl); }
+
+    QCommandLineParser cl;
+    const DayOptions options;
+    int runs = 1;
+    QDate day;
 };
 
 } // namespace bench

@@ -3,8 +3,8 @@
 // and its cells drawn as a spreadsheet shows them, every column as wide as the file says. Run by
 // scripts/screenshot_export.sh under Xvfb.
 
-#include "app/login_window.h"
 #include "app/startup.h"
+#include "bench/start_up.h"
 #include "core/forms.h"
 #include "journal/journal_window.h"
 #include "reports/summary_reports_window.h"
@@ -16,17 +16,15 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
 
 // The journal opens the summary reports window, whose "Excel" exports its default period.
-class Walk : public ui::ModalSeam, public ui::SpreadsheetSeam
+class Walk : public ui::ModalSeam
 {
 public:
     int exec(QDialog *dialog) override
@@ -37,24 +35,6 @@ public:
             forms().summaryReports->Button6->click();
         return QDialog::Rejected;
     }
-    QString folder() override { return m_dir.path(); }
-    bool open(const QString &path) override
-    {
-        saved = path;
-        return true;
-    }
-    bool openFolder(const QString &) override { return true; }
-
-    QString saved;
-
-private:
-    QTemporaryDir m_dir;
-};
-
-class NoEnd : public ui::EndSeam
-{
-public:
-    void endProgram() override { }
 };
 
 // Cells and custom column widths of the workbook's first sheet, as openpyxl reads them.
@@ -148,35 +128,22 @@ QImage drawSheet(const QJsonObject &book, int rows)
     return image;
 }
 
+// The export saved into a folder of its own, read back and drawn into the picture.
+bool takePicture(const bench::DemoArguments &args)
+{
+    Walk walk;
+    const QTemporaryDir folder;
+    bench::SavedSpreadsheets saved(folder.path());
+    ui::setModalSeam(&walk);
+    ui::setSpreadsheetSeam(&saved);
+    bench::logIn(args);
+    return !saved.last.isEmpty() && drawSheet(readBack(saved.last), 22).save(args.out);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tabel"));
-    const QStringList args = QApplication::arguments();
-    if (args.size() < 6) {
-        QTextStream(stderr) << "usage: tabel_screenshot_export SERVER DB OUTFILE LOGIN PASSWORD\n";
-        return 2;
-    }
-    NoEnd noEnd;
-    ui::setEndSeam(&noEnd);
-    // The summaries' default period is the month before today's: the demo plant's November.
-    ui::setFixedNow(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
-    if (!startProgram({args.at(0), args.at(1), args.at(2)}))
-        return 1;
-    Walk walk;
-    ui::setModalSeam(&walk);
-    ui::setSpreadsheetSeam(&walk);
-    TForm23 *login = forms().login;
-    login->Edit1->setText(args.at(4));
-    login->Edit2->setText(args.at(5));
-    login->Button1Click();
-    ui::setModalSeam(nullptr);
-    ui::setSpreadsheetSeam(nullptr);
-    stopProgram();
-    if (walk.saved.isEmpty())
-        return 1;
-    const QImage sheet = drawSheet(readBack(walk.saved), 22);
-    return sheet.save(args.at(3)) ? 0 : 1;
+    return bench::runOnDemoDay(
+        argc, argv, "usage: tabel_screenshot_export SERVER DB OUTFILE LOGIN PASSWORD", takePicture);
 }

@@ -5,6 +5,7 @@
 
 #include "app/login_window.h"
 #include "app/startup.h"
+#include "bench/start_up.h"
 #include "core/data_module.h"
 #include "core/directory_window.h"
 #include "core/forms.h"
@@ -20,23 +21,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextStream>
 
 namespace {
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using bench::settle;
 
 // A click of the left button, as the mouse gives it.
 void click(QWidget *w, const QPoint &at)
@@ -152,43 +144,23 @@ private:
     QString m_dir;
 };
 
-class NoEnd : public ui::EndSeam
+// The login window grabbed before its password is typed, then the walk from the journal.
+bool takePictures(const bench::DemoArguments &args)
 {
-public:
-    void endProgram() override { }
-};
+    GrabModal grab(args.out);
+    GrabMessages questions(args.out);
+    bench::logIn(args, 800, [&](TForm23 *login) {
+        login->grab().save(args.out + QStringLiteral("/login.png"));
+        ui::setModalSeam(&grab);
+        ui::setMessageSeam(&questions);
+    });
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tabel"));
-    const QStringList args = QApplication::arguments();
-    if (args.size() < 6) {
-        QTextStream(stderr) << "usage: tabel_screenshots SERVER DB OUTDIR LOGIN PASSWORD\n";
-        return 2;
-    }
-    const QString out = args.at(3);
-    NoEnd noEnd;
-    ui::setEndSeam(&noEnd);
-    // The demo plant's day, so the journal shows its records whenever the pictures are made.
-    ui::setFixedNow(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
-    if (!startProgram({args.at(0), args.at(1), args.at(2)}))
-        return 1;
-    TForm23 *login = forms().login;
-    login->show();
-    settle(800);
-    login->Edit1->setText(args.at(4));
-    login->grab().save(out + QStringLiteral("/login.png"));
-    login->Edit2->setText(args.at(5));
-    GrabModal grab(out);
-    GrabMessages questions(out);
-    ui::setModalSeam(&grab);
-    ui::setMessageSeam(&questions);
-    login->Button1Click();
-    ui::setModalSeam(nullptr);
-    ui::setMessageSeam(nullptr);
-    stopProgram();
-    return 0;
+    return bench::runOnDemoDay(
+        argc, argv, "usage: tabel_screenshots SERVER DB OUTDIR LOGIN PASSWORD", takePictures);
 }

@@ -3,8 +3,8 @@
 // from the summary reports window, and the top of its first page that begins inside a group.
 // Run by scripts/screenshots_reports.sh under Xvfb.
 
-#include "app/login_window.h"
 #include "app/startup.h"
+#include "bench/start_up.h"
 #include "core/forms.h"
 #include "journal/journal_window.h"
 #include "reports/engine/preview_window.h"
@@ -15,20 +15,11 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTextStream>
 
 namespace {
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using bench::settle;
 
 void grab(QWidget *w, const QString &path)
 {
@@ -93,40 +84,20 @@ private:
     QString m_dir;
 };
 
-class NoEnd : public ui::EndSeam
+bool takePictures(const bench::DemoArguments &args)
 {
-public:
-    void endProgram() override { }
-};
+    Walk walk(args.out);
+    ui::setModalSeam(&walk);
+    ui::setReportPreviewSeam(&walk);
+    bench::logIn(args, 300);
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tabel"));
-    const QStringList args = QApplication::arguments();
-    if (args.size() < 6) {
-        QTextStream(stderr) << "usage: tabel_screenshots_reports SERVER DB OUTDIR LOGIN PASSWORD\n";
-        return 2;
-    }
-    NoEnd noEnd;
-    ui::setEndSeam(&noEnd);
-    // The summaries' default period is the month before today's: the demo plant's November.
-    ui::setFixedNow(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
-    if (!startProgram({args.at(0), args.at(1), args.at(2)}))
-        return 1;
-    Walk walk(args.at(3));
-    ui::setModalSeam(&walk);
-    ui::setReportPreviewSeam(&walk);
-    TForm23 *login = forms().login;
-    login->show();
-    settle(300);
-    login->Edit1->setText(args.at(4));
-    login->Edit2->setText(args.at(5));
-    login->Button1Click();
-    ui::setModalSeam(nullptr);
-    ui::setReportPreviewSeam(nullptr);
-    stopProgram();
-    return 0;
+    return bench::runOnDemoDay(argc, argv,
+                               "usage: tabel_screenshots_reports SERVER DB OUTDIR LOGIN PASSWORD",
+                               takePictures);
 }
