@@ -50,7 +50,8 @@ INSERT INTO accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, bra
                                 ok, vvod, color, id_doc, id_doc_item, f_gds_qty_use,
                                 id_gds_use, id_cons_use)
 SELECT DATE :'day', 1, w.a[1 + (i * 7919) % array_length(w.a, 1)], op.id_inventory_items, op.id,
-       op.price, 1 + (i * 37) % 60 + ((i % 4) * 0.25), (i * 13) % 5, 4 + i % 5, (i % 3) * 5,
+       op.price, 1 + (i * 37) % 60 + ((i % 4) * 0.25), least((i * 13) % 5, 1 + (i * 37) % 60),
+       4 + i % 5, (i % 3) * 5,
        CASE WHEN i % 3 = 0 THEN 'ok' ELSE 'no' END,
        DATE :'day' + TIME '07:00' - make_interval(days => i % 20, mins => (i * 17) % 900),
        c.a[1 + i % array_length(c.a, 1)], d.a[1 + i % array_length(d.a, 1)], 0, 0, 0, 0
