@@ -374,7 +374,7 @@ void TestJournal::columnsFitValuesAndTitles()
     }
     // Each sortable column with the arrow on its title.
     for (int c = 0; c < columns.size(); ++c) {
-        if (!columns[c].visible || TForm1::sortTextFor(c, false).isEmpty())
+        if (!columns[c].visible || TForm1::sortTextFor(columns[c].field, false).isEmpty())
             continue;
         j->DBGrid2TitleClick(c);
         QVERIFY(titles->isSortIndicatorShown());
