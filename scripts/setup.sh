@@ -3,7 +3,8 @@
 set -euo pipefail
 # qt6-translations-l10n: Qt's own texts (message box buttons, calendars, edit menus) in Russian.
 # locales: the office machines' ru_RU.UTF-8, under which the tests run as well.
-PKGS=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n libqt6sql6-odbc unixodbc
+# lld: the linker of the build (CMakeLists.txt), much quicker than the default one.
+PKGS=(g++ lld cmake ninja-build qt6-base-dev qt6-translations-l10n libqt6sql6-odbc unixodbc
       unixodbc-dev odbc-postgresql postgresql-15 libxlsxwriter-dev fonts-liberation xvfb xauth python3-openpyxl
       poppler-utils locales)
 missing=()

@@ -32,6 +32,34 @@ QString describe(const RecordedMessage &m)
     return QStringLiteral("«%1»: «%2»").arg(m.caption, m.text);
 }
 
+// The program asks in a loop that the harmless answer does not end: the test program ends at
+// once with the text (Qt Test reports it as the running test function's failure), instead of
+// answering until the watchdog's timeout.
+[[noreturn]] void endLoop(const QString &text)
+{
+    qFatal("%s", qPrintable(text));
+}
+
+// Counts the showings in a row of the same thing and ends the loop at kRepeatLimit.
+void countInRow(int &inRow, bool same, const QString &what)
+{
+    inRow = same ? inRow + 1 : 1;
+    if (inRow >= kRepeatLimit)
+        endLoop(QStringLiteral("%1 is shown %2 times in a row: the program shows it in a loop")
+                    .arg(what)
+                    .arg(inRow));
+}
+
+// A second showing with nothing scripted of what already went unscripted once is a loop.
+void failUnscripted(QStringList &failures, QStringList &unscripted, const QString &key,
+                    const QString &text)
+{
+    if (unscripted.contains(key))
+        endLoop(text + QStringLiteral(" again: the program asks it in a loop"));
+    unscripted.append(key);
+    fail(failures, text);
+}
+
 QMessageBox::StandardButton harmlessAnswer(QMessageBox::StandardButtons buttons)
 {
     for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Ok}) {
@@ -67,7 +95,10 @@ QMessageBox::StandardButton ScriptedMessages::show(QWidget *parent, const QStrin
                                                    QMessageBox::StandardButtons buttons)
 {
     const RecordedMessage message {caption, text, icon, buttons};
+    const bool same = !m_shown.isEmpty() && m_shown.last().caption == caption
+        && m_shown.last().text == text && m_shown.last().buttons == buttons;
     m_shown.append(message);
+    countInRow(m_inRow, same, QStringLiteral("The box ") + describe(message));
     // The window under the box loses the activation while the box is up.
     const QPointer<QWidget> focused
         = m_takesActivation && m_open == 0 && parent ? parent->window()->focusWidget() : nullptr;
@@ -92,7 +123,8 @@ QMessageBox::StandardButton ScriptedMessages::show(QWidget *parent, const QStrin
     if (singleButton(buttons))
         return QMessageBox::StandardButton(buttons.toInt());
     if (m_answers.isEmpty()) {
-        fail(m_failures, QStringLiteral("No answer scripted for the box ") + describe(message));
+        failUnscripted(m_failures, m_unanswered, caption + u'\n' + text,
+                       QStringLiteral("No answer scripted for the box ") + describe(message));
         return harmlessAnswer(buttons);
     }
     const QMessageBox::StandardButton answer = m_answers.takeFirst();
@@ -138,6 +170,8 @@ void ScriptedMessages::clear()
     m_answers.clear();
     m_shown.clear();
     m_failures.clear();
+    m_unanswered.clear();
+    m_inRow = 0;
 }
 
 // --- modal windows -------------------------------------------------------------------------
@@ -158,10 +192,13 @@ int ScriptedModal::pending(const QString &className) const
 int ScriptedModal::exec(QDialog *dialog)
 {
     const QString name = QString::fromLatin1(dialog->metaObject()->className());
+    const bool same = !m_shown.isEmpty() && m_shown.last() == name;
     m_shown.append(name);
+    countInRow(m_inRow, same, QStringLiteral("The modal window ") + name);
     QList<Entry> &queue = m_scripts[name];
     if (queue.isEmpty()) {
-        fail(m_failures, QStringLiteral("No script for the modal window ") + name);
+        failUnscripted(m_failures, m_unscripted, name,
+                       QStringLiteral("No script for the modal window ") + name);
         return QDialog::Rejected;
     }
     // Taken out before it runs: a nested showing of the same class gets the next action.
@@ -259,9 +296,9 @@ int ScriptedFileDialogs::exec(QFileDialog *dialog)
     m_shown.append({dialog->windowTitle(), dialog->directory().absolutePath(),
                     name ? name->text() : QString()});
     if (m_actions.isEmpty()) {
-        fail(m_failures,
-             QStringLiteral("No answer scripted for the file dialog «%1»")
-                 .arg(dialog->windowTitle()));
+        failUnscripted(m_failures, m_unscripted, dialog->windowTitle(),
+                       QStringLiteral("No answer scripted for the file dialog «%1»")
+                           .arg(dialog->windowTitle()));
         return QDialog::Rejected;
     }
     const Action action = m_actions.takeFirst();

@@ -24,6 +24,10 @@ namespace testing {
 // character outside the first plane (an emoji) is one key with both of its UTF-16 halves.
 void typeText(QWidget *w, const QString &text);
 
+// A program caught in a loop shows one box or window again and again: at this many showings in
+// a row the fakes end the test program, sooner than any watchdog (no test shows one that often).
+constexpr int kRepeatLimit = 1000;
+
 struct RecordedMessage
 {
     QString caption;
@@ -35,6 +39,8 @@ struct RecordedMessage
 // Boxes with a single button are answered with it and take nothing from the queue; a box
 // with a choice takes the next scripted answer, which must be one of its buttons. A choice
 // with nothing scripted fails the test and is answered No (or Cancel), the harmless way out.
+// A program that asks in a loop ends the test program at once with a text naming the box: the
+// same choice asked again with nothing scripted, or the same box kRepeatLimit times in a row.
 class ScriptedMessages : public ui::MessageSeam
 {
 public:
@@ -65,6 +71,8 @@ private:
     QList<QMessageBox::StandardButton> m_answers;
     QList<RecordedMessage> m_shown;
     QStringList m_failures;
+    QStringList m_unanswered; // choices asked with nothing scripted
+    int m_inRow = 0; // showings in a row of the last box
     std::function<void(const RecordedMessage &)> m_hook;
     bool m_takesActivation = false;
     int m_open = 0; // boxes up right now: only the first one deactivates the window
@@ -73,7 +81,8 @@ private:
 // Each time a window is shown modally the next action scripted for its class runs on it: it
 // sets fields, presses buttons (nested windows are shown through ui::showModal as usual) and
 // returns the window's result. The window is shown while its action runs and hidden after,
-// as exec() would leave it. A window with no action left fails the test and returns Rejected.
+// as exec() would leave it. A window with no action left fails the test and returns Rejected;
+// one shown again with no action left, or kRepeatLimit times in a row, ends the test program.
 class ScriptedModal : public ui::ModalSeam
 {
 public:
@@ -116,6 +125,8 @@ private:
     QHash<QString, QList<Entry>> m_scripts;
     QStringList m_shown;
     QStringList m_failures;
+    QStringList m_unscripted; // classes shown with no action left
+    int m_inRow = 0; // showings in a row of the last class
     int m_depth = 0;
 };
 
@@ -154,7 +165,7 @@ private:
 
 // The program's file dialogs: the real dialog is shown (and so polished, as on the screen) and
 // the next scripted action answers it. A dialog with nothing scripted fails the test and is
-// cancelled.
+// cancelled; the same one shown again with nothing scripted ends the test program.
 class ScriptedFileDialogs : public ui::FileDialogSeam
 {
 public:
@@ -183,6 +194,7 @@ private:
     QList<Action> m_actions;
     QList<Shown> m_shown;
     QStringList m_failures;
+    QStringList m_unscripted; // captions shown with nothing scripted
 };
 
 // The report preview: the prepared pages are kept for the test instead of being shown.

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +80,8 @@ private slots:
     void modalReadyMadeActions();
     void unscriptedWindowFails();
     void modalRepeatedScript();
+    void loopEndsAtOnce_data();
+    void loopEndsAtOnce();
     void endRecorded();
     void fixtureRestoresRealSeams();
 };
@@ -373,6 +377,55 @@ void TestUiSeams::modalRepeatedScript()
     QCOMPARE(runs, 3);
 }
 
+// A program caught in a loop, played by this test program started again with --loop: the fakes
+// end it at once with a text that names what it showed, long before any watchdog.
+void TestUiSeams::loopEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("loop");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("unscripted question")
+        << "question"
+        << QStringList {"No answer scripted for the box «Материал»: «Сохранить изменения?» again",
+                        "asks it in a loop"};
+    QTest::newRow("answers run out")
+        << "answers" << QStringList {"«Сохранить изменения?» again", "asks it in a loop"};
+    QTest::newRow("the same error box")
+        << "error"
+        << QStringList {"The box «Ошибка»: «Нет связи с сервером» is shown 1000 times in a row"};
+    QTest::newRow("unscripted window")
+        << "window" << QStringList {"No script for the modal window TFormNested again"};
+    QTest::newRow("the same window")
+        << "window every time"
+        << QStringList {"The modal window TFormNested is shown 1000 times in a row"};
+    QTest::newRow("unscripted file dialog")
+        << "file dialog"
+        << QStringList {"No answer scripted for the file dialog «Сохранение» again"};
+}
+
+void TestUiSeams::loopEndsAtOnce()
+{
+    QFETCH(QString, loop);
+    QFETCH(QStringList, expected);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // It ends by abort(): no core file and no debugger's stack trace for it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--loop"), loop});
+    const bool ended = child.waitForFinished(60000);
+    if (!ended)
+        child.kill();
+    const QString out = QString::fromUtf8(child.readAll());
+    QVERIFY2(ended, qPrintable(QStringLiteral("still looping after %1 ms").arg(clock.elapsed())));
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(out));
+    for (const QString &text : expected)
+        QVERIFY2(out.contains(text), qPrintable(out));
+}
+
 void TestUiSeams::endRecorded()
 {
     SeamsFixture seams;
@@ -422,5 +475,60 @@ void TestUiSeams::fixtureRestoresRealSeams()
     QCOMPARE(seen.icon, QMessageBox::Warning);
 }
 
-QTEST_MAIN(TestUiSeams)
+namespace {
+
+// What loopEndsAtOnce starts: a program that shows the same thing without end.
+class Looping : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Looping(const QString &what)
+        : m_what(what)
+    {
+    }
+
+private slots:
+    void loop()
+    {
+        SeamsFixture seams;
+        TFormNested nested;
+        if (m_what == QLatin1String("answers")) {
+            seams.messages.answerYes();
+            seams.messages.answerNo();
+        }
+        if (m_what == QLatin1String("window every time"))
+            seams.modal.script("TFormNested", ScriptedModal::accept(), ScriptedModal::kEveryTime);
+        for (;;) {
+            if (m_what.startsWith(QLatin1String("window")))
+                ui::showModal(&nested);
+            else if (m_what == QLatin1String("file dialog"))
+                ui::getSaveFileName(nullptr, QStringLiteral("Сохранение"), QStringLiteral("a"),
+                                    QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("xlsx"));
+            else if (m_what == QLatin1String("error"))
+                ui::showError(nullptr, QStringLiteral("Нет связи с сервером"));
+            else
+                ui::askYesNo(nullptr, QStringLiteral("Материал"),
+                             QStringLiteral("Сохранить изменения?"));
+        }
+    }
+
+private:
+    QString m_what;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 3 && qstrcmp(argv[1], "--loop") == 0) {
+        Looping looping(QString::fromLocal8Bit(argv[2]));
+        char *args[] = {argv[0], const_cast<char *>("loop")};
+        return QTest::qExec(&looping, 2, args);
+    }
+    TestUiSeams test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ui_seams.moc"
