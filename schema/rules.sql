@@ -206,6 +206,12 @@ BEGIN
             RAISE EXCEPTION 'Брак не может быть больше количества изделий!';
         END IF;
     END IF;
+    -- A shift record's hours are a day's at most, as the editor takes them: they are paid.
+    IF (TG_OP = 'INSERT' OR NEW.time IS DISTINCT FROM OLD.time)
+       AND (NEW.time < 0 OR NEW.time > 24) THEN
+        RAISE EXCEPTION 'Время работы не может быть больше 24 часов! Поле «Время» принимает '
+                        'целое число часов от 0 до 24.';
+    END IF;
     IF TG_OP = 'INSERT' THEN
         PERFORM accounts_dep.check_line_need(NEW.id, NULL, NULL, NULL, NULL, NEW.id_doc_item,
                                              NEW.o_id, NEW.kol_vo, NEW.brak);

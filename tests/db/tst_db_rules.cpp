@@ -192,6 +192,13 @@ void TestDbRules::lineNeed_data()
         << QStringList {"last 15 10"} << "update brak=null" << quantities;
     QTest::newRow("more rejects than pieces") << QStringList() << "insert last 5 6" << rejectsAbove;
     QTest::newRow("a record deleted") << QStringList {"last 19 0"} << "delete" << QString();
+    // Hours as the editor takes them, whatever client writes them.
+    const QString hours = QStringLiteral("Время работы не может быть больше 24 часов! Поле "
+                                         "«Время» принимает целое число часов от 0 до 24.");
+    QTest::newRow("a day's hours") << QStringList {"last 15 0"} << "update time=24" << QString();
+    QTest::newRow("more hours than a day")
+        << QStringList {"last 15 0"} << "update time=25" << hours;
+    QTest::newRow("negative hours") << QStringList {"last 15 0"} << "update time=-1" << hours;
 }
 
 void TestDbRules::lineNeed()
