@@ -54,6 +54,8 @@ const QString kLoginPrefix = QStringLiteral("tabel_client");
 constexpr int kScarceGoods = 900;
 constexpr int kSheetGoods = 501;
 constexpr int kItem = 205;
+// The database's answer to a division that would leave someone more rejects than pieces.
+const QString kNotDivisible = QStringLiteral("брака было бы больше, чем изделий");
 
 // Operation kinds as the report names them.
 const QString kAdd = QStringLiteral("ввод записи");
@@ -545,16 +547,30 @@ void Client::add()
                 w->Button7->click();
             }
             if (divide) {
+                // The documented division: each member a truncated share, the worker the
+                // rest; hours are not divided. Where the rest would hold more rejects than
+                // pieces, the members take more whole rejects, or the division is refused.
+                const int n = int(brigade.size()) + 1;
+                const double share = std::trunc(own.quantity * 1e6 / n) / 1e6;
+                const double rest = (micro(own.quantity) - micro(share) * (n - 1)) / 1e6;
+                int shareRejects = own.rejects / n;
+                if (own.rejects - shareRejects * (n - 1) > rest)
+                    shareRejects = int(std::ceil((own.rejects - rest) / (n - 1)));
+                const bool divisible = shareRejects <= share;
                 const qsizetype before = m_messages.errors.size();
                 w->Button9->click();
                 ++m_ops[kDivide];
-                if (errorsSince(before).isEmpty()) {
-                    // The documented division: each member a truncated share, the worker the
-                    // rest; hours are not divided.
-                    const int n = int(brigade.size()) + 1;
-                    const double share = std::trunc(own.quantity * 1e6 / n) / 1e6;
-                    const int shareRejects = own.rejects / n;
-                    own.quantity = (micro(own.quantity) - micro(share) * (n - 1)) / 1e6;
+                const QStringList shown = errorsSince(before);
+                if (!divisible) {
+                    if (shown.size() != 1 || !shown.first().contains(kNotDivisible))
+                        fail(QStringLiteral("деление: запись %1 из %2 шт. с браком %3 на %4 "
+                                            "разделена, хотя у кого-то брака больше изделий")
+                                 .arg(own.id)
+                                 .arg(own.quantity)
+                                 .arg(own.rejects)
+                                 .arg(n));
+                } else if (shown.isEmpty()) {
+                    own.quantity = rest;
                     own.rejects -= shareRejects * (n - 1);
                     for (int m : brigade) {
                         Record part = own;
@@ -958,13 +974,15 @@ QMap<int, Held> heldRecords(db::Connection &c, int line)
 }
 
 // Texts of boxes that are the program's answer to what another client did meanwhile (a
-// record deleted or accepted under the user's eyes, a batch used up), not faults.
+// record deleted or accepted under the user's eyes, a batch used up), or a refusal the client
+// foresaw and checked itself (a division its rejects do not allow), not faults.
 bool expectedMessage(const QString &text)
 {
     return text == QStringLiteral("Не заведен расход ТМЦ!")
         || text == QStringLiteral("Расход ТМЦ не может быть 0!")
         || text == QStringLiteral("Количество изделий не может быть больше требуемого!")
-        || text.contains(QStringLiteral("не найдена")) || text.contains(QStringLiteral("принята"));
+        || text.contains(QStringLiteral("не найдена")) || text.contains(QStringLiteral("принята"))
+        || text.contains(kNotDivisible);
 }
 
 QString firstFew(const QStringList &list, int n = 5)

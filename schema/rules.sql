@@ -380,7 +380,9 @@ $$;
 -- Rule: the members are the record's own worker and each distinct brigade person besides him.
 -- With n members, every brigade member gets a share of kol_vo truncated to 6 decimals and
 -- brak divided as a whole number (floor); the record's own worker keeps the rest, so the sums
--- of kol_vo and brak over the records stay exactly what was entered. Hours are not divided:
+-- of kol_vo and brak over the records stay exactly what was entered. Where the rest would give
+-- the worker more rejects than pieces, the members' whole shares of brak grow just enough; where
+-- they cannot, the division is refused. Hours are not divided:
 -- each member worked the record's hours himself. Each member gets a new shift record, a copy of
 -- the record (date, shift, item, operation, price, colour, requisition line, "no") with his
 -- share, and his hours row for that day is brought up to date as the hours posting does.
@@ -426,6 +428,18 @@ BEGIN
     IF n > 1 THEN
         share_qty := trunc(coalesce(rec.kol_vo, 0) / n, 6);
         share_brak := coalesce(rec.brak, 0) / n;
+        -- No part may hold more rejects than pieces: where the worker's rest would, the
+        -- members take as many more whole rejects as it needs; where their shares cannot hold
+        -- them either (rejects are whole, shares are not), the record is not divided.
+        IF coalesce(rec.brak, 0) - share_brak * (n - 1)
+           > coalesce(rec.kol_vo, 0) - share_qty * (n - 1) THEN
+            share_brak := ceil((coalesce(rec.brak, 0)
+                                - (coalesce(rec.kol_vo, 0) - share_qty * (n - 1))) / (n - 1));
+            IF share_brak > share_qty THEN
+                RAISE EXCEPTION 'Запись журнала № % не разделить между % работниками: у кого-то '
+                                'брака было бы больше, чем изделий', p_id_smena, n;
+            END IF;
+        END IF;
 
         UPDATE accounts_dep.smena
         SET kol_vo = coalesce(rec.kol_vo, 0) - share_qty * (n - 1),

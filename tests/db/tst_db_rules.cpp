@@ -112,6 +112,8 @@ private Q_SLOTS:
     void lineNeed();
     void processChange_data();
     void processChange();
+    void brigadeRejects_data();
+    void brigadeRejects();
     void isolation_data();
     void isolation();
     void abandonedTransactionEnds();
@@ -323,6 +325,65 @@ void TestDbRules::processChange()
         QCOMPARE(stillNeeded(db, kLine), need);
     }
     QVERIFY2(stillNeeded(db, kLine).toInt() >= 0, qPrintable(stillNeeded(db, kLine)));
+}
+
+// A division never leaves a part with more rejects than pieces: the members take more whole
+// rejects where the worker's rest would, and a record whose whole rejects cannot be shared so
+// is refused and stays as it was.
+void TestDbRules::brigadeRejects_data()
+{
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<int>("rejects");
+    QTest::addColumn<QList<int>>("members");
+    QTest::addColumn<QString>("parts"); // worker:pieces:rejects, empty when refused
+    QTest::newRow("rest keeps the odd reject") << "4" << 1 << QList<int> {24}
+                                               << "5:2.00:1,24:2.00:0";
+    QTest::newRow("shares as the floor") << "2.5" << 2 << QList<int> {24} << "5:1.25:1,24:1.25:1";
+    QTest::newRow("members take one more") << "3" << 2 << QList<int> {24, 25}
+                                           << "5:1.00:0,24:1.00:1,25:1.00:1";
+    QTest::newRow("members take two more") << "7" << 5 << QList<int> {24, 25}
+                                           << "5:2.33:1,24:2.33:2,25:2.33:2";
+    QTest::newRow("cannot be shared") << "2" << 2 << QList<int> {24, 25} << QString();
+}
+
+void TestDbRules::brigadeRejects()
+{
+    QFETCH(QString, pieces);
+    QFETCH(int, rejects);
+    QFETCH(QList<int>, members);
+    QFETCH(QString, parts);
+    TestDatabase db(TestDatabase::From::Demo);
+    auto clerk = db.connectAs(QStringLiteral("clerk"));
+    db::Command ins(clerk.get());
+    ins.setText(editorInsert(db, kLine, operationOf(db, kLine, false), pieces, rejects));
+    const QString id = ins.executeScalar().toString();
+    for (int m : members)
+        db.exec(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) "
+                               "values (%1, %2)")
+                    .arg(id)
+                    .arg(m));
+    const QString before = recordState(db, id.toInt());
+    const Outcome o =
+        attempt(*clerk, QStringLiteral("select accounts_dep.divide_between_person(%1)").arg(id));
+    QVERIFY2(o.ran == !parts.isEmpty(), qPrintable(o.text));
+    if (parts.isEmpty()) {
+        QCOMPARE(o.text, QStringLiteral("Запись журнала № %1 не разделить между %2 работниками: у "
+                                        "кого-то брака было бы больше, чем изделий")
+                             .arg(id)
+                             .arg(members.size() + 1));
+        QCOMPARE(recordState(db, id.toInt()), before);
+        return;
+    }
+    QCOMPARE(db.scalar(QStringLiteral("select string_agg(w_id || ':' || kol_vo::numeric(10, 2) "
+                                      "|| ':' || brak, ',' order by w_id) from accounts_dep.smena "
+                                      "where id >= %1")
+                           .arg(id)),
+             parts);
+    // What was entered is what the parts add up to.
+    QCOMPARE(db.scalar(QStringLiteral("select sum(kol_vo)::numeric(10, 6) || ':' || sum(brak) "
+                                      "from accounts_dep.smena where id >= %1")
+                           .arg(id)),
+             QStringLiteral("%1:%2").arg(QString::number(pieces.toDouble(), 'f', 6)).arg(rejects));
 }
 
 void TestDbRules::isolation_data()
