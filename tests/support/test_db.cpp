@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QThread>
 #include <clocale>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace testing {
 
@@ -78,18 +81,97 @@ TestDatabase::TestDatabase(From from)
                  .arg(QCoreApplication::applicationPid())
                  .arg(counter.fetchAndAddRelaxed(1))
                  .arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    // A plain copy of the template's files: quicker for a database this small than the
+    // block-by-block copy written to the log.
     adminExec(QStringLiteral("postgres"),
-              QStringLiteral("create database %1 template %2").arg(m_name, source));
+              QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_name, source));
 }
+
+namespace {
+
+// Drops the test databases behind the test's back: the next row starts while the server removes
+// the last one. Whatever is left is dropped when the application ends; a drop the server was
+// not there for (a test that stopped it) is tried again then.
+class Dropper
+{
+public:
+    static Dropper &get()
+    {
+        static Dropper *d = [] {
+            auto *dropper = new Dropper;
+            qAddPostRoutine([] { instance()->finish(); });
+            return dropper;
+        }();
+        return *d;
+    }
+
+    void drop(const QString &name)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.append(name);
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    Dropper() : m_thread([this] { run(); }) { }
+    static Dropper *instance() { return &get(); }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_ending || !m_queue.isEmpty(); });
+            if (m_queue.isEmpty())
+                return;
+            const QString name = m_queue.takeFirst();
+            lock.unlock();
+            const bool dropped = dropNow(name);
+            lock.lock();
+            if (!dropped)
+                m_failed.append(name);
+        }
+    }
+
+    static bool dropNow(const QString &name, bool warn = false)
+    {
+        try {
+            adminExec(QStringLiteral("postgres"),
+                      QStringLiteral("drop database if exists %1 with (force)").arg(name));
+            return true;
+        } catch (const db::DbError &e) {
+            if (warn)
+                qWarning("Не удалось удалить базу %s: %s", qPrintable(name), qPrintable(e.text()));
+            return false;
+        }
+    }
+
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        for (const QString &name : std::as_const(m_failed))
+            dropNow(name, true);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QStringList m_queue;
+    QStringList m_failed;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
+} // namespace
 
 TestDatabase::~TestDatabase()
 {
-    try {
-        adminExec(QStringLiteral("postgres"),
-                  QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
-    } catch (const db::DbError &e) {
-        qWarning("Не удалось удалить базу %s: %s", qPrintable(m_name), qPrintable(e.text()));
-    }
+    Dropper::get().drop(m_name);
 }
 
 db::ConnectionParams TestDatabase::params(const QString &login, const QString &password) const
