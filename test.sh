@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 scripts/setup.sh
-TABEL_CMAKE_ARGS="${TABEL_CMAKE_ARGS:-} -DTABEL_WERROR=ON" scripts/build.sh
+TABEL_CMAKE_ARGS="${TABEL_CMAKE_ARGS:-} -DTABEL_WERROR=ON -DTABEL_LINE_TABLES=ON" scripts/build.sh
 
 pgdir=$(mktemp -d /tmp/tabel-test.XXXXXX)
 chmod 755 "$pgdir"

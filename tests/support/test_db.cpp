@@ -171,6 +171,7 @@ private:
 
 TestDatabase::~TestDatabase()
 {
+    m_admin.reset();
     Dropper::get().drop(m_name);
 }
 
@@ -199,9 +200,22 @@ QString scalarOn(db::Connection &c, const QString &sql)
 
 QString TestDatabase::scalar(const QString &sql) const
 {
-    db::Connection c;
-    c.open(connectionString());
-    return scalarOn(c, sql);
+    // Tests read the database after nearly every step: a session of their own for each read
+    // cost more than the step. A session the server ended (a restart, a terminated backend) is
+    // replaced once; a statement the server refused is refused again and thrown.
+    std::lock_guard lock(m_adminMutex);
+    if (m_admin) {
+        try {
+            return scalarOn(*m_admin, sql);
+        } catch (const db::DbError &) {
+            m_admin.reset();
+        }
+    }
+    auto c = std::make_unique<db::Connection>();
+    c->open(connectionString());
+    const QString value = scalarOn(*c, sql);
+    m_admin = std::move(c);
+    return value;
 }
 
 QString demoPassword(const QString &login)

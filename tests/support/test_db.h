@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace testing {
@@ -40,7 +41,8 @@ public:
                                 const QString &password = QString()) const;
     // Runs SQL as the admin on this database (setup of fixtures), throws DbError.
     void exec(const QString &sql) const;
-    // First column of the first row as text ("" when no row), as the admin.
+    // First column of the first row as text ("" when no row), as the admin, on a session kept
+    // for the database's life (opened again when the server dropped it).
     QString scalar(const QString &sql) const;
     // An open connection as a demo login with its demo password (the admin when empty); throws
     // DbError.
@@ -54,6 +56,8 @@ public:
 
 private:
     QString m_name;
+    mutable std::unique_ptr<db::Connection> m_admin;
+    mutable std::mutex m_adminMutex;
 };
 
 // The demo's password of a login: its name, the stored account's own for wvk.
