@@ -16,6 +16,8 @@ using testing::ScratchCluster;
 
 namespace {
 
+const QString kOddName = QStringLiteral("центр O'Neil; {1}.crt");
+
 bool openssl(const QStringList &args, QString *error)
 {
     QProcess p;
@@ -91,6 +93,9 @@ void TestDbSsl::initTestCase()
                      &error),
              qPrintable(error));
 
+    // The authority again under a name that needs quoting on its way through the driver.
+    QVERIFY(QFile::copy(dir + QStringLiteral("/authority.crt"), dir + u'/' + kOddName));
+
     m_cluster = std::make_unique<ScratchCluster>(27500);
     QVERIFY2(m_cluster->ok(), qPrintable(m_cluster->error()));
     for (const char *name : {"server.crt", "server.key"}) {
@@ -161,6 +166,8 @@ void TestDbSsl::road_data()
         << int(Encrypted) << "require" << none << ip << none << true;
     QTest::newRow("verify-full, the server's authority")
         << int(Encrypted) << "verify-full" << "authority.crt" << ip << none << true;
+    QTest::newRow("verify-full, the authority's file named with quote, braces and semicolon")
+        << int(Encrypted) << "verify-full" << kOddName << ip << none << true;
     QTest::newRow("verify-full, another authority")
         << int(Encrypted) << "verify-full" << "stranger.crt" << ip << "certificate verify failed"
         << false;
