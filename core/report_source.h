@@ -18,7 +18,6 @@ public:
     // Set at login: the report server as the windows name it ("host" or "host:port") and the
     // logged-in user's connection string there. An empty name: reports read from the main one.
     void setServer(const QString &name, const QString &connectionString);
-    QString server() const { return m_name; }
 
     // The connection a report about to be read goes through: the report server's when it
     // answers. When it does not, the main one's: an office wants its report, and the main
@@ -27,15 +26,12 @@ public:
     // to the error log. `note`, a report window's line (makeLabel), then says where the data
     // came from.
     db::Connection &connection(QWidget *window, QLabel *note);
-    // Whether the last report read came from the report server.
-    bool readFromReportServer() const { return m_last == Read::Report; }
 
     // What a report window says of the server its data came from; empty when no report server
     // is set.
     QString note() const;
     // A report window's line for the note, named "LabelSource", hidden while the note is empty.
     static QLabel *makeLabel();
-
 
 private:
     enum class Read { Main, Report, FellBack };
