@@ -1,7 +1,8 @@
 // Reports read from a report server (tabel.conf "report_server"): a second cluster holding a
 // copy of the plant's database that differs from the main one, so each report shows which
-// server it read. The windows say so; a report server that does not answer leaves the reports
-// to the main server, said once, and is read again once it answers.
+// server it read; and a streaming standby of the main server, whose replay is held so that it
+// lags. The windows say so; a report server that does not answer leaves the reports to the main
+// server, said once, and is read again once it answers.
 
 #include "support/report_fixture.h"
 #include "support/scratch_cluster.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void initTestCase();
     void withoutSettingMainServer();
     void readsFromReportServer();
+    void readsFromStreamingStandby();
 
 private:
     // The program on a demo copy with worker `standby` in March on the report server alone
@@ -80,13 +82,16 @@ void TestReportServer::initTestCase()
     QVERIFY2(ok, qPrintable(out));
 }
 
+void setReportServer(Program &p, const QString &reportServer)
+{
+    QSettings c(p.p.configDir() + QStringLiteral("/tabel.conf"), QSettings::IniFormat);
+    if (!reportServer.isEmpty())
+        c.setValue(QStringLiteral("report_server"), reportServer);
+}
+
 void TestReportServer::prepare(Program &p, const QString &reportServer)
 {
-    {
-        QSettings c(p.p.configDir() + QStringLiteral("/tabel.conf"), QSettings::IniFormat);
-        if (!reportServer.isEmpty())
-            c.setValue(QStringLiteral("report_server"), reportServer);
-    }
+    setReportServer(p, reportServer);
     m_standbyWorker = p.worker(0);
     m_mainWorker = p.worker(1);
     // What both had, then what the main server alone has since.
@@ -176,6 +181,43 @@ void TestReportServer::readsFromReportServer()
     QCOMPARE(names, QStringList {p.name(m_standbyWorker)});
     QCOMPARE(note, fromStandby);
     QCOMPARE(p.messages().shown().size(), 1);
+}
+
+void TestReportServer::readsFromStreamingStandby()
+{
+    Program p(kToday);
+    const int worker = p.worker(0);
+    const int other = p.worker(1);
+    const int record = p.addRecord({QDate(kTodayYear, 3, 2), 1, worker, 8, 0, 10, 0, 2});
+    testing::ScratchCluster standby(27700, testing::ScratchCluster::Kind::StandbyOfShared);
+    QVERIFY2(standby.ok(), qPrintable(standby.error()));
+    const QString db = p.p.db.name();
+    const auto onStandby = [&](const QString &sql) {
+        return standby.psql(db, {QStringLiteral("-c"), sql});
+    };
+    QCOMPARE(onStandby(QStringLiteral("select pg_is_in_recovery()")), QStringLiteral("t"));
+    // What the main server writes from now on waits on the standby.
+    onStandby(QStringLiteral("select pg_wal_replay_pause()"));
+    p.exec(QStringLiteral("delete from accounts_dep.smena where id = %1").arg(record));
+    p.addRecord({QDate(kTodayYear, 3, 3), 1, other, 8, 0, 30, 0, 2});
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(standby.port());
+    setReportServer(p, server);
+    p.in();
+    const QString fromStandby = QStringLiteral("Данные резервного сервера ") + server;
+
+    auto [names, note] = workerReport(p);
+    QCOMPARE(names, QStringList {p.name(worker)});
+    QCOMPARE(note, fromStandby);
+
+    // Replayed, the standby shows what the main server holds.
+    onStandby(QStringLiteral("select pg_wal_replay_resume()"));
+    const QString gone = QStringLiteral("select count(*) from accounts_dep.smena where id = %1")
+                             .arg(record);
+    QTRY_COMPARE_WITH_TIMEOUT(onStandby(gone), QStringLiteral("0"), 15000);
+    std::tie(names, note) = workerReport(p);
+    QCOMPARE(names, QStringList {p.name(other)});
+    QCOMPARE(note, fromStandby);
+    QVERIFY2(p.messages().shown().isEmpty(), qPrintable(p.messages().texts().join('\n')));
 }
 
 QTEST_MAIN(TestReportServer)

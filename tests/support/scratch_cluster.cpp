@@ -2,6 +2,7 @@
 
 #include "test_db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -25,7 +26,7 @@ QString run(const QString &program, const QStringList &args, bool *ok)
 
 } // namespace
 
-ScratchCluster::ScratchCluster(int fromPort)
+ScratchCluster::ScratchCluster(int fromPort, Kind kind)
 {
     m_script = TestServer::get().pgctl;
     if (!m_tmp.isValid()) {
@@ -45,7 +46,47 @@ ScratchCluster::ScratchCluster(int fromPort)
         return;
     }
     m_port = port.toInt();
+    if (kind == Kind::StandbyOfShared && !makeStandby())
+        return;
     start();
+}
+
+bool ScratchCluster::makeStandby()
+{
+    // The server's user must own the folder (as pg.sh makes it for a new cluster).
+    const bool root = geteuid() == 0;
+    bool ok = false;
+    QDir().mkpath(m_data);
+    QFile::setPermissions(m_data, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+    if (root)
+        run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_data}, &ok);
+    const TestServer &s = TestServer::get();
+    QStringList backup {QStringLiteral("-D"), m_data,
+                        QStringLiteral("-h"), s.dataDir, QStringLiteral("-p"),
+                        QString::number(s.port), QStringLiteral("-U"), s.admin,
+                        QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream"),
+                        QStringLiteral("-c"), QStringLiteral("fast")};
+    QString program = QStringLiteral("pg_basebackup");
+    if (root) {
+        backup = QStringList {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                              program}
+            + backup;
+        program = QStringLiteral("runuser");
+    }
+    const QString out = run(program, backup, &ok);
+    if (!ok) {
+        m_error = QStringLiteral("pg_basebackup: ") + out;
+        return false;
+    }
+    // Its socket in its own folder, not the shared cluster's.
+    QFile conf(m_data + QStringLiteral("/postgresql.conf"));
+    if (!conf.open(QIODevice::Append)) {
+        m_error = QStringLiteral("postgresql.conf");
+        return false;
+    }
+    conf.write(QStringLiteral("unix_socket_directories = '%1'\n").arg(m_data).toUtf8());
+    return true;
 }
 
 bool ScratchCluster::start()

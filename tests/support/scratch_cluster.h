@@ -13,9 +13,12 @@ namespace testing {
 class ScratchCluster
 {
 public:
+    // A new cluster, or a streaming standby of the shared test cluster (pg_basebackup -R:
+    // every database it holds, replayed as the shared one writes).
+    enum class Kind { New, StandbyOfShared };
     // Starts the cluster, taking the first free port from `fromPort` up; ok() says whether it
     // runs, error() why not.
-    explicit ScratchCluster(int fromPort);
+    explicit ScratchCluster(int fromPort, Kind kind = Kind::New);
     ~ScratchCluster();
     ScratchCluster(const ScratchCluster &) = delete;
     ScratchCluster &operator=(const ScratchCluster &) = delete;
@@ -43,6 +46,8 @@ public:
     db::ConnectionParams params(const QString &database) const;
 
 private:
+    bool makeStandby();
+
     QTemporaryDir m_tmp;
     QString m_script;
     QString m_data;
