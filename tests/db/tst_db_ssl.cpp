@@ -200,8 +200,9 @@ void TestDbSsl::road()
     if (!authority.isEmpty())
         p.sslRootCert = m_files.filePath(authority);
     const QString cs = db::buildConnectionString(p);
-    if (mode.isEmpty())
-        QVERIFY(cs.contains(QLatin1String(";SSLmode=allow;")));
+    // One SSLmode, the one asked for: the options' own gives way.
+    QCOMPARE(cs.count(QLatin1String("SSLmode=")), 1);
+    QVERIFY(cs.contains(QStringLiteral(";SSLmode=%1;").arg(mode.isEmpty() ? "allow" : mode)));
     db::Connection c;
     try {
         c.open(cs);
