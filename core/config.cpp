@@ -124,11 +124,10 @@ namespace {
 
 void readConnectionKeys(QSettings &s, AppConfig &c)
 {
-    const auto text = [&s](const char *key) {
-        return s.value(QLatin1String(key)).toString().trimmed();
-    };
-    static const QStringList modes {QStringLiteral("disable"), QStringLiteral("allow"),
-                                    QStringLiteral("prefer"), QStringLiteral("require"),
+    const auto text
+        = [&s](const char *key) { return s.value(QLatin1String(key)).toString().trimmed(); };
+    static const QStringList modes {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                    QStringLiteral("prefer"),    QStringLiteral("require"),
                                     QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     QStringList problems;
     c.sslMode = text("sslmode").toLower();

@@ -138,27 +138,36 @@ void TestConfig::connectionKeys_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("problem"); // part of the text; empty: none
     const QString none;
-    QTest::newRow("absent") << none << none << none << "" << "" << 0 << "";
-    QTest::newRow("require") << "require" << none << none << "require" << "" << 0 << "";
-    QTest::newRow("verify-full, upper case, blanks, authority")
-        << " Verify-Full " << "CA" << none << "verify-full" << "" << 0 << "";
+    QTest::newRow("absent") << none << none << none << ""
+                            << "" << 0 << "";
+    QTest::newRow("require") << "require" << none << none << "require"
+                             << "" << 0 << "";
+    QTest::newRow("verify-full, upper case, blanks, authority") << " Verify-Full "
+                                                                << "CA" << none << "verify-full"
+                                                                << "" << 0 << "";
     QTest::newRow("unknown mode")
-        << "required" << none << none << "required" << "" << 0
+        << "required" << none << none << "required"
+        << "" << 0
         << "sslmode = «required»: допустимы значения disable, allow, prefer, require, "
            "verify-ca, verify-full.";
     QTest::newRow("authority missing")
-        << "verify-full" << "/nonexistent/root.crt" << none << "verify-full" << "" << 0
-        << "sslrootcert = «/nonexistent/root.crt»: такого файла нет или он не читается.";
-    QTest::newRow("report server") << none << none << "standby.plant.local" << ""
+        << "verify-full"
+        << "/nonexistent/root.crt" << none << "verify-full"
+        << "" << 0 << "sslrootcert = «/nonexistent/root.crt»: такого файла нет или он не читается.";
+    QTest::newRow("report server") << none << none << "standby.plant.local"
+                                   << ""
                                    << "standby.plant.local" << 0 << "";
-    QTest::newRow("report server and port")
-        << none << none << "10.0.0.7:5433" << "" << "10.0.0.7" << 5433 << "";
+    QTest::newRow("report server and port") << none << none << "10.0.0.7:5433"
+                                            << ""
+                                            << "10.0.0.7" << 5433 << "";
     QTest::newRow("report server, port out of range")
-        << none << none << "10.0.0.7:70000" << "" << "" << 0
-        << "report_server = «10.0.0.7:70000»: нужен адрес сервера";
+        << none << none << "10.0.0.7:70000"
+        << ""
+        << "" << 0 << "report_server = «10.0.0.7:70000»: нужен адрес сервера";
     QTest::newRow("report server, port not a number")
-        << none << none << "10.0.0.7:x" << "" << "" << 0
-        << "report_server = «10.0.0.7:x»: нужен адрес сервера";
+        << none << none << "10.0.0.7:x"
+        << ""
+        << "" << 0 << "report_server = «10.0.0.7:x»: нужен адрес сервера";
 }
 
 void TestConfig::connectionKeys()

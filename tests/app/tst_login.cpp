@@ -379,9 +379,9 @@ void TestLogin::encryptionSetting_data()
     QTest::newRow("prefer: unencrypted where the server has no encryption") << "prefer"
                                                                             << "in";
     QTest::newRow("require: no road without encryption") << "require"
-                                                          << "refused";
+                                                         << "refused";
     QTest::newRow("a word the driver does not know: nothing connects") << "ssl"
-                                                                        << "setting";
+                                                                       << "setting";
 }
 
 void TestLogin::encryptionSetting()
@@ -408,11 +408,13 @@ void TestLogin::encryptionSetting()
     QCOMPARE(errors.size(), 1);
     if (outcome == QLatin1String("refused")) {
         QCOMPARE(errors.constFirst(), kNoConnection.arg(p.serverArgument(), p.db.name()));
-        QVERIFY2(p.seams.errorLog().contains(QStringLiteral("SSL")), qPrintable(p.seams.errorLog()));
+        QVERIFY2(p.seams.errorLog().contains(QStringLiteral("SSL")),
+                 qPrintable(p.seams.errorLog()));
     } else {
         // Said in Russian with the file and the values it takes; the server was never asked.
-        QVERIFY2(errors.constFirst().contains(QStringLiteral("sslmode = «ssl»: допустимы значения")),
-                 qPrintable(errors.constFirst()));
+        QVERIFY2(
+            errors.constFirst().contains(QStringLiteral("sslmode = «ssl»: допустимы значения")),
+            qPrintable(errors.constFirst()));
         QVERIFY(errors.constFirst().contains(p.configDir()));
         QVERIFY(dataModule().ADO_DB.connectionString().isEmpty());
     }

@@ -22,8 +22,8 @@ bool openssl(const QStringList &args, QString *error)
 {
     QProcess p;
     p.start(QStringLiteral("openssl"), args);
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
-        && p.exitCode() == 0;
+    const bool ok
+        = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok)
         *error = QString::fromUtf8(p.readAllStandardError());
     return ok;
@@ -75,14 +75,14 @@ void TestDbSsl::initTestCase()
     QVERIFY(ext.open(QIODevice::WriteOnly));
     ext.write("subjectAltName = IP:127.0.0.1\n");
     ext.close();
-    QVERIFY2(openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                      QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                      QStringLiteral("-nodes"), QStringLiteral("-subj"),
-                      QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
-                      dir + QStringLiteral("/server.key"), QStringLiteral("-out"),
-                      dir + QStringLiteral("/server.csr")},
-                     &error),
-             qPrintable(error));
+    QVERIFY2(
+        openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                 QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-keyout"), dir + QStringLiteral("/server.key"),
+                 QStringLiteral("-out"), dir + QStringLiteral("/server.csr")},
+                &error),
+        qPrintable(error));
     QVERIFY2(openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
                       dir + QStringLiteral("/server.csr"), QStringLiteral("-CA"),
                       dir + QStringLiteral("/authority.crt"), QStringLiteral("-CAkey"),
@@ -134,14 +134,15 @@ void TestDbSsl::serve(Server server)
         QStringLiteral("postgres"),
         {QStringLiteral("-c"),
          QStringLiteral("alter system set ssl = %1").arg(server == Plain ? "off" : "on"),
-         QStringLiteral("-c"), QStringLiteral("alter system set authentication_timeout = '%1'").arg(state)},
+         QStringLiteral("-c"),
+         QStringLiteral("alter system set authentication_timeout = '%1'").arg(state)},
         &ok);
     QVERIFY2(ok, qPrintable(out));
     QVERIFY(m_cluster->reload());
-    QTRY_COMPARE_WITH_TIMEOUT(m_cluster->psql(QStringLiteral("postgres"),
-                                              {QStringLiteral("-c"),
-                                               QStringLiteral("show authentication_timeout")}),
-                              state, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_cluster->psql(QStringLiteral("postgres"),
+                        {QStringLiteral("-c"), QStringLiteral("show authentication_timeout")}),
+        state, 10000);
     m_serving = server;
 }
 
@@ -161,21 +162,25 @@ void TestDbSsl::road_data()
     QTest::newRow("no setting, server without encryption")
         << int(Plain) << none << none << ip << none << false;
     QTest::newRow("require, server without encryption")
-        << int(Plain) << "require" << none << ip << "server does not support SSL|сервер не поддерживает SSL" << false;
+        << int(Plain) << "require" << none << ip
+        << "server does not support SSL|сервер не поддерживает SSL" << false;
     QTest::newRow("require, server encrypted")
         << int(Encrypted) << "require" << none << ip << none << true;
-    QTest::newRow("verify-full, the server's authority")
-        << int(Encrypted) << "verify-full" << "authority.crt" << ip << none << true;
+    QTest::newRow("verify-full, the server's authority") << int(Encrypted) << "verify-full"
+                                                         << "authority.crt" << ip << none << true;
     QTest::newRow("verify-full, the authority's file named with quote, braces and semicolon")
         << int(Encrypted) << "verify-full" << kOddName << ip << none << true;
     QTest::newRow("verify-full, another authority")
-        << int(Encrypted) << "verify-full" << "stranger.crt" << ip << "certificate verify failed"
-        << false;
+        << int(Encrypted) << "verify-full"
+        << "stranger.crt" << ip << "certificate verify failed" << false;
     QTest::newRow("verify-full, a name the certificate lacks")
-        << int(Encrypted) << "verify-full" << "authority.crt" << "localhost"
+        << int(Encrypted) << "verify-full"
+        << "authority.crt"
+        << "localhost"
         << "does not match host name" << false;
-    QTest::newRow("verify-ca, a name the certificate lacks")
-        << int(Encrypted) << "verify-ca" << "authority.crt" << "localhost" << none << true;
+    QTest::newRow("verify-ca, a name the certificate lacks") << int(Encrypted) << "verify-ca"
+                                                             << "authority.crt"
+                                                             << "localhost" << none << true;
     QTest::newRow("no setting, server insists on encryption")
         << int(EncryptedOnly) << none << none << ip << none << true;
     QTest::newRow("disable, server insists on encryption")
@@ -213,8 +218,9 @@ void TestDbSsl::road()
         return;
     }
     QVERIFY2(refusal.isEmpty(), "connected where the road should be refused");
-    QCOMPARE(testing::scalarOn(c, QStringLiteral("select ssl::int from pg_stat_ssl where pid = "
-                                                 "pg_backend_pid()")),
+    QCOMPARE(testing::scalarOn(c,
+                               QStringLiteral("select ssl::int from pg_stat_ssl where pid = "
+                                              "pg_backend_pid()")),
              encrypted ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -102,7 +102,8 @@ void TestReportServer::prepare(Program &p, const QString &reportServer)
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     p.exec(QStringLiteral("delete from accounts_dep.smena where id = %1").arg(record));
-    p.exec(QStringLiteral("delete from accounts_dep.h_tabel where w_id = %1 and month = 3 and year = %2")
+    p.exec(QStringLiteral(
+               "delete from accounts_dep.h_tabel where w_id = %1 and month = 3 and year = %2")
                .arg(m_standbyWorker)
                .arg(kTodayYear));
     p.addRecord({QDate(kTodayYear, 3, 3), 1, m_mainWorker, 8, 0, 30, 0, 2});
@@ -211,8 +212,8 @@ void TestReportServer::readsFromStreamingStandby()
 
     // Replayed, the standby shows what the main server holds.
     onStandby(QStringLiteral("select pg_wal_replay_resume()"));
-    const QString gone = QStringLiteral("select count(*) from accounts_dep.smena where id = %1")
-                             .arg(record);
+    const QString gone
+        = QStringLiteral("select count(*) from accounts_dep.smena where id = %1").arg(record);
     QTRY_COMPARE_WITH_TIMEOUT(onStandby(gone), QStringLiteral("0"), 15000);
     std::tie(names, note) = workerReport(p);
     QCOMPARE(names, QStringList {p.name(other)});

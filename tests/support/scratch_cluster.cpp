@@ -34,13 +34,14 @@ ScratchCluster::ScratchCluster(int fromPort, Kind kind)
         return;
     }
     // The postgres user runs the cluster when the tests run as root: it must reach the folder.
-    QFile::setPermissions(m_tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                            | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                            | QFileDevice::ExeGroup);
+    QFile::setPermissions(m_tmp.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::ExeOther
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     m_data = m_tmp.filePath(QStringLiteral("data"));
     bool ok = false;
-    const QString port = run(m_script, {QStringLiteral("free-port"), QString::number(fromPort)}, &ok);
+    const QString port
+        = run(m_script, {QStringLiteral("free-port"), QString::number(fromPort)}, &ok);
     if (!ok) {
         m_error = port;
         return;
@@ -57,20 +58,22 @@ bool ScratchCluster::makeStandby()
     const bool root = geteuid() == 0;
     bool ok = false;
     QDir().mkpath(m_data);
-    QFile::setPermissions(m_data, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_data,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (root)
         run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_data}, &ok);
     const TestServer &s = TestServer::get();
-    QStringList backup {QStringLiteral("-D"), m_data,
-                        QStringLiteral("-h"), s.dataDir, QStringLiteral("-p"),
-                        QString::number(s.port), QStringLiteral("-U"), s.admin,
-                        QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream"),
-                        QStringLiteral("-c"), QStringLiteral("fast")};
+    QStringList backup {QStringLiteral("-D"),     m_data,
+                        QStringLiteral("-h"),     s.dataDir,
+                        QStringLiteral("-p"),     QString::number(s.port),
+                        QStringLiteral("-U"),     s.admin,
+                        QStringLiteral("-R"),     QStringLiteral("-X"),
+                        QStringLiteral("stream"), QStringLiteral("-c"),
+                        QStringLiteral("fast")};
     QString program = QStringLiteral("pg_basebackup");
     if (root) {
-        backup = QStringList {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                              program}
+        backup = QStringList {QStringLiteral("-u"), QStringLiteral("postgres"),
+                              QStringLiteral("--"), program}
             + backup;
         program = QStringLiteral("runuser");
     }
@@ -136,15 +139,14 @@ bool ScratchCluster::writeFile(const QString &name, const QByteArray &content) c
 QString ScratchCluster::psql(const QString &database, const QStringList &args, bool *ok) const
 {
     bool done = false;
-    const QString out = run(QStringLiteral("psql"),
-                            QStringList {QStringLiteral("-X"), QStringLiteral("-q"),
-                                         QStringLiteral("-tA"), QStringLiteral("-v"),
-                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-                                         m_data, QStringLiteral("-p"), QString::number(m_port),
-                                         QStringLiteral("-U"), TestServer::get().admin,
-                                         QStringLiteral("-d"), database}
-                                + args,
-                            &done);
+    const QString out = run(
+        QStringLiteral("psql"),
+        QStringList {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-tA"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+                     m_data, QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"),
+                     TestServer::get().admin, QStringLiteral("-d"), database}
+            + args,
+        &done);
     if (ok)
         *ok = done;
     return out;
@@ -153,10 +155,11 @@ QString ScratchCluster::psql(const QString &database, const QStringList &args, b
 QString ScratchCluster::copyDatabase(const QString &name) const
 {
     bool ok = false;
-    const QString out = psql(QStringLiteral("postgres"),
-                             {QStringLiteral("-c"),
-                              QStringLiteral("create database \"%1\" template template0").arg(name)},
-                             &ok);
+    const QString out
+        = psql(QStringLiteral("postgres"),
+               {QStringLiteral("-c"),
+                QStringLiteral("create database \"%1\" template template0").arg(name)},
+               &ok);
     if (!ok)
         return out;
     const TestServer &s = TestServer::get();
@@ -168,9 +171,10 @@ QString ScratchCluster::copyDatabase(const QString &name) const
                 QStringLiteral("-U"), s.admin, QStringLiteral("-d"), name});
     load.start(QStringLiteral("psql"),
                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                QStringLiteral("-h"), m_data, QStringLiteral("-p"), QString::number(m_port),
-                QStringLiteral("-U"), s.admin, QStringLiteral("-d"), name});
+                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"),
+                QStringLiteral("/dev/null"), QStringLiteral("-h"), m_data, QStringLiteral("-p"),
+                QString::number(m_port), QStringLiteral("-U"), s.admin, QStringLiteral("-d"),
+                name});
     const bool dumped = dump.waitForFinished(120000) && dump.exitCode() == 0;
     const bool loaded = load.waitForFinished(120000) && load.exitCode() == 0;
     if (dumped && loaded)
@@ -181,8 +185,8 @@ QString ScratchCluster::copyDatabase(const QString &name) const
 bool ScratchCluster::reload() const
 {
     bool ok = false;
-    psql(QStringLiteral("postgres"), {QStringLiteral("-c"), QStringLiteral("select pg_reload_conf()")},
-         &ok);
+    psql(QStringLiteral("postgres"),
+         {QStringLiteral("-c"), QStringLiteral("select pg_reload_conf()")}, &ok);
     return ok;
 }
 
