@@ -122,6 +122,8 @@ void TForm23::logIn()
     p.port = m_commandLine.port(m_config);
     p.login = journal->currentLogin;
     p.password = journal->currentPassword;
+    p.sslMode = m_config.sslMode;
+    p.sslRootCert = m_config.sslRootCert;
     dm.ADO_DB.close();
     try {
         dm.ADO_DB.open(db::buildConnectionString(p));
@@ -129,6 +131,15 @@ void TForm23::logIn()
         explainConnectFailure(this, e, m_commandLine.arg1, m_commandLine.arg2);
         ui::endProgram();
         return;
+    }
+    // The reports' server takes the same database, login and encryption; it is reached when a
+    // report is first read.
+    if (!m_config.reportServer.isEmpty()) {
+        p.server = m_config.reportServer;
+        p.port = m_config.reportPort ? m_config.reportPort : p.port;
+        dm.reportSource.setServer(m_config.reportPort ? p.server + u':' + QString::number(p.port)
+                                                      : p.server,
+                                  db::buildConnectionString(p));
     }
 
     const AccessMode mode = accessModeFor(journal->currentLogin);

@@ -102,6 +102,7 @@ struct PendingStart
 {
     db::ConnectionParams params;
     std::future<void> connecting;
+    QString problem; // a setting of tabel.conf the program cannot take: nothing connects
 };
 
 // The main thread waits in an event loop, so the login window paints, until the connecting
@@ -156,6 +157,14 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
     p.port = cl.port(config);
     p.login = config.login;
     p.password = config.password;
+    p.sslMode = config.sslMode;
+    p.sslRootCert = config.sslRootCert;
+    if (!config.problem.isEmpty()) {
+        pending.problem = config.problem;
+        if (wake)
+            wake->signal();
+        return pending;
+    }
     pending.connecting = std::async(
         std::launch::async,
         [&connection = f.dataModule->ADO_DB, text = db::buildConnectionString(p), wake] {
@@ -173,6 +182,11 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
 // connecting is shown as it stands. False when the program is ending.
 bool finishStart(PendingStart &pending, QWidget *window)
 {
+    if (!pending.problem.isEmpty()) {
+        ui::showError(window, pending.problem);
+        ui::endProgram();
+        return false;
+    }
     std::optional<db::DbError> refused;
     const bool opened = ui::guarded(window, [&] {
         try {

@@ -3,6 +3,7 @@
 #include "ui/styles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -44,6 +45,9 @@ bool accessCodeOn(const QVariant &value, bool byDefault)
     return text.isEmpty() ? byDefault : switchedOn(text);
 }
 
+// Checks and takes the encryption and report server keys; what is wrong goes to c.problem.
+void readConnectionKeys(QSettings &s, AppConfig &c);
+
 } // namespace
 
 AppConfig AppConfig::load()
@@ -72,6 +76,7 @@ AppConfig AppConfig::load()
                 = switchedOn(s.value(QStringLiteral("show_hidden_commands")).toString());
             c.accessCode = accessCodeOn(s.value(QStringLiteral("access_code")), c.accessCode);
             c.keepJournalDate = switchedOn(s.value(QStringLiteral("keep_journal_date")).toString());
+            readConnectionKeys(s, c);
         }
         s.sync();
     }
@@ -114,3 +119,42 @@ QString CommandLine::database(const AppConfig &c) const
 {
     return useArguments() ? arg2 : c.database;
 }
+
+namespace {
+
+void readConnectionKeys(QSettings &s, AppConfig &c)
+{
+    const auto text
+        = [&s](const char *key) { return s.value(QLatin1String(key)).toString().trimmed(); };
+    static const QStringList modes {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                    QStringLiteral("prefer"),    QStringLiteral("require"),
+                                    QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    QStringList problems;
+    c.sslMode = text("sslmode").toLower();
+    if (!c.sslMode.isEmpty() && !modes.contains(c.sslMode))
+        problems << QStringLiteral("sslmode = «%1»: допустимы значения %2.")
+                        .arg(text("sslmode"), modes.join(QStringLiteral(", ")));
+    c.sslRootCert = text("sslrootcert");
+    if (!c.sslRootCert.isEmpty() && !QFileInfo(c.sslRootCert).isReadable())
+        problems << QStringLiteral("sslrootcert = «%1»: такого файла нет или он не читается.")
+                        .arg(c.sslRootCert);
+    const QString report = text("report_server");
+    const auto m = hostPort.match(report);
+    const int port = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (report.isEmpty()) {
+        c.reportServer.clear();
+    } else if (m.hasMatch() ? port < 1 || port > 65535 : report.contains(u':')) {
+        problems << QStringLiteral("report_server = «%1»: нужен адрес сервера или "
+                                   "«адрес:порт» с портом от 1 до 65535.")
+                        .arg(report);
+    } else {
+        c.reportServer = m.hasMatch() ? m.captured(1) : report;
+        c.reportPort = port;
+    }
+    if (!problems.isEmpty())
+        c.problem = QStringLiteral("Неверная настройка в файле %1:\n%2\nПрограмма не "
+                                   "подключается к базе данных, пока настройка не исправлена.")
+                        .arg(AppConfig::filePath(), problems.join(u'\n'));
+}
+
+} // namespace

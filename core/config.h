@@ -21,6 +21,19 @@ struct AppConfig
     // Every return to the journal from another window puts it back on today's date; on, the
     // journal keeps the date (and shift) the clerk chose (key keep_journal_date).
     bool keepJournalDate = false;
+    // Encryption of the road to the server (keys sslmode, sslrootcert): one of libpq's modes
+    // (disable, allow, prefer, require, verify-ca, verify-full); empty keeps the driver's
+    // "allow" of every earlier version. sslrootcert is the file of the authority that signed
+    // the server's certificate, for verify-ca and verify-full.
+    QString sslMode;
+    QString sslRootCert;
+    // The summaries, the timesheet print and the report windows read from this server when it
+    // is set (key report_server, "host" or "host:port"; without a port, the main one's).
+    QString reportServer;
+    int reportPort = 0; // 0: the main connection's port
+    // A setting the program cannot take, said in Russian; empty when all are right. The program
+    // shows it and does not connect: a wrong sslmode must not quietly travel unencrypted.
+    QString problem;
 
     static QString filePath();
     // Writes the defaults when the file is missing. The file holds a password, so it is kept

@@ -1,6 +1,7 @@
 #pragma once
 // The data module: the program's one connection and the datasets and commands the windows share.
 
+#include "core/report_source.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 
@@ -13,6 +14,9 @@ public:
     explicit TDataModule6(QObject *parent = nullptr);
 
     db::Connection ADO_DB;
+    // Where the summaries, the timesheet print and the report windows read (tabel.conf
+    // "report_server"); ADO_DB unless a report server is set.
+    ReportSource reportSource {ADO_DB};
 
     // Journal of one date, one dataset per shift number (4 = overtime).
     db::Dataset Smena1, Smena2, Smena3, Smena4;

@@ -4,6 +4,8 @@
 #include "formats.h"
 #include "odbc.h"
 
+#include <QRegularExpression>
+
 #include <malloc.h>
 
 namespace db {
@@ -56,6 +58,8 @@ QString buildConnectionString(const ConnectionParams &p)
     const QString database = plain(p.database, "dbname");
     const QString server = plain(p.server, "host");
     const QString login = plain(p.login, "user");
+    if (!p.sslRootCert.isEmpty())
+        libpq << QStringLiteral("sslrootcert=") + libpqQuoted(p.sslRootCert);
     // Unbraced, the driver would also decode "%xx" in a password.
     QString password = quoteOdbcValue(p.password);
     if (password == p.password && p.password.contains(u'%'))
@@ -67,7 +71,15 @@ QString buildConnectionString(const ConnectionParams &p)
         opt.replace(u'}', QStringLiteral("}}"));
         s += QStringLiteral("pqopt={") + opt + QStringLiteral("};");
     }
-    return s + p.options;
+    if (p.sslMode.isEmpty())
+        return s + p.options;
+    static const QRegularExpression sslMode(QStringLiteral("(^|;)SSLmode=[^;]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString options = p.options;
+    options.replace(sslMode, QStringLiteral("\\1SSLmode=") + quoteOdbcValue(p.sslMode));
+    if (!sslMode.match(options).hasMatch())
+        options = QStringLiteral("SSLmode=") + quoteOdbcValue(p.sslMode) + u';' + options;
+    return s + options;
 }
 
 Connection::Connection() = default;

@@ -18,6 +18,10 @@ struct ConnectionParams
     QString login;
     QString password;
     QString options = QString::fromLatin1(kDriverOptions);
+    // libpq's sslmode, given to the driver's SSLmode in place of the options' own; empty keeps
+    // the options'. sslrootcert travels in "pqopt" (the driver has no attribute of its own).
+    QString sslMode;
+    QString sslRootCert;
 };
 
 // Builds "DRIVER={..};DATABASE=..;SERVER=..;PORT=..;UID=..;PWD=..;<options>".

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -95,6 +96,8 @@ PeriodReportWindow::PeriodReportWindow(const QString &caption, const QStringList
     side->addWidget(RadioGroup1);
     side->addWidget(GroupBox1);
     side->addLayout(m_buttons);
+    LabelSource = ReportSource::makeLabel();
+    side->addWidget(LabelSource);
     side->addStretch(1);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
@@ -154,6 +157,7 @@ void PeriodReportWindow::openFromMenu()
 void PeriodReportWindow::Button1Click()
 {
     m_query.close();
+    m_query.setConnection(&dataModule().reportSource.connection(this, LabelSource));
     applySelection(m_query, DTPicker1->date(), DTPicker2->date(), RadioGroup1->itemIndex());
     m_query.open();
     fitColumns();

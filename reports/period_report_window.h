@@ -7,6 +7,7 @@
 #include "ui/data_grid.h"
 #include "ui/window.h"
 
+class QLabel;
 class QPushButton;
 class QDateEdit;
 class QVBoxLayout;
@@ -23,6 +24,7 @@ public:
     QDateEdit *DTPicker2; // end, excluded
     ui::DataGrid *DBGrid1;
     QPushButton *Button1; // "Отбор"
+    QLabel *LabelSource; // which server's data the grid shows, when a report server is set
 
     db::Dataset &query() { return m_query; }
 

@@ -13,6 +13,7 @@
 #include "ui/seams.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +42,8 @@ TForm18::TForm18(QWidget *parent)
     for (QPushButton *b : {Button4, Button2, Button1, Button3, Button7, Button6})
         layout->addWidget(b);
     layout->addWidget(NoteExport);
+    LabelSource = ReportSource::makeLabel();
+    layout->addWidget(LabelSource);
     layout->addWidget(Button5);
     layout->addStretch(1);
     setMinimumWidth(320);
@@ -70,6 +73,7 @@ void TForm18::preview(ReportLayout *layout, const QString &title)
 {
     db::Dataset &q = layout->query();
     q.close();
+    q.setConnection(&dataModule().reportSource.connection(this, LabelSource));
     layout->setPeriod(DTPicker1->date(), DTPicker2->date());
     layout->setProductKind(RadioGroup1->itemIndex());
     q.open();
@@ -126,6 +130,7 @@ void TForm18::exportProducts()
 {
     ui::BusyCursor busy;
     XLS_Rep.close();
+    XLS_Rep.setConnection(&dataModule().reportSource.connection(this, LabelSource));
     reports::applySelection(XLS_Rep, DTPicker1->date(), DTPicker2->date(),
                             RadioGroup1->itemIndex());
     XLS_Rep.open();

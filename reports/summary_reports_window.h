@@ -8,6 +8,7 @@
 #include "ui/window.h"
 
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class ReportLayout;
 
@@ -29,6 +30,7 @@ public:
     QPushButton *Button6; // "Excel (k из N)"
     QPushButton *Button5; // "Выход"
     reports::ExportNote *NoteExport; // where the last export went
+    QLabel *LabelSource; // which server's data the last report read, when a report server is set
 
     // The products of the period for the spreadsheet.
     db::Dataset XLS_Rep;

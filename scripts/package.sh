@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package tabel_<version>_<arch>.deb into build-package/ (a build of its own,
+# Builds the Debian package tabel_<version>_<arch>.deb (the program, its desktop entry and icons,
+# the database's SQL files under /usr/share/tabel/schema) into build-package/ (a build of its own,
 # so build/ keeps its settings) and prints its path. Built as build/ is (the same compiler
 # flags let ccache share the work); the package strips the debug information.
 set -euo pipefail

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
@@ -309,6 +310,8 @@ TForm19::TForm19(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(NoteExport);
+    LabelSource = ReportSource::makeLabel();
+    layout->addWidget(LabelSource);
     layout->addLayout(bottom);
     resize(1200, 600);
 
@@ -485,6 +488,7 @@ void TForm19::exportMonth()
     db::Dataset &q = layout->H_Tabel;
     ui::BusyCursor hourglass;
     q.close();
+    q.setConnection(&dataModule().reportSource.connection(this, LabelSource));
     layout->setMonth(month(), year());
     q.open();
     // The window repaints between rows; nothing else may change the month under the export,
@@ -551,6 +555,7 @@ void TForm19::Button6Click()
     TForm15 *layout = forms().timesheetPrint;
     db::Dataset &q = layout->H_Tabel;
     q.close();
+    q.setConnection(&dataModule().reportSource.connection(this, LabelSource));
     layout->setMonth(month(), year());
     q.open();
     const db::CloseOnExit closer(q);

@@ -11,6 +11,7 @@
 #include <array>
 
 class QComboBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -32,6 +33,9 @@ public:
     QPushButton *Button5; // "Обновить"
     QPushButton *Button6; // "Печать"
     reports::ExportNote *NoteExport; // where the last export went
+    // Which server's data the print and the export read, when a report server is set; the
+    // window's own pages read the main server, where the hours are posted.
+    QLabel *LabelSource;
 
     // Colours of the timesheet, as the plant's office knows them.
     static QColor weekendColour() { return QColor(255, 0, 0); }

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void olderFileMadePrivate();
     void showHiddenCommands_data();
     void showHiddenCommands();
+    void connectionKeys_data();
+    void connectionKeys();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -124,6 +126,90 @@ void TestConfig::showHiddenCommands()
     }
     const Environment env(environment);
     QCOMPARE(AppConfig::load().showHiddenCommands, shown);
+}
+
+void TestConfig::connectionKeys_data()
+{
+    QTest::addColumn<QString>("sslmode"); // null: the key absent
+    QTest::addColumn<QString>("sslrootcert"); // "CA": a file that exists
+    QTest::addColumn<QString>("reportServer");
+    QTest::addColumn<QString>("mode"); // as taken
+    QTest::addColumn<QString>("server"); // report server as taken
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("problem"); // part of the text; empty: none
+    const QString none;
+    QTest::newRow("absent") << none << none << none << ""
+                            << "" << 0 << "";
+    QTest::newRow("require") << "require" << none << none << "require"
+                             << "" << 0 << "";
+    QTest::newRow("verify-full, upper case, blanks, authority") << " Verify-Full "
+                                                                << "CA" << none << "verify-full"
+                                                                << "" << 0 << "";
+    QTest::newRow("unknown mode")
+        << "required" << none << none << "required"
+        << "" << 0
+        << "sslmode = «required»: допустимы значения disable, allow, prefer, require, "
+           "verify-ca, verify-full.";
+    QTest::newRow("authority missing")
+        << "verify-full"
+        << "/nonexistent/root.crt" << none << "verify-full"
+        << "" << 0 << "sslrootcert = «/nonexistent/root.crt»: такого файла нет или он не читается.";
+    QTest::newRow("report server") << none << none << "standby.plant.local"
+                                   << ""
+                                   << "standby.plant.local" << 0 << "";
+    QTest::newRow("report server and port") << none << none << "10.0.0.7:5433"
+                                            << ""
+                                            << "10.0.0.7" << 5433 << "";
+    QTest::newRow("report server, port out of range")
+        << none << none << "10.0.0.7:70000"
+        << ""
+        << "" << 0 << "report_server = «10.0.0.7:70000»: нужен адрес сервера";
+    QTest::newRow("report server, port not a number")
+        << none << none << "10.0.0.7:x"
+        << ""
+        << "" << 0 << "report_server = «10.0.0.7:x»: нужен адрес сервера";
+}
+
+void TestConfig::connectionKeys()
+{
+    QFETCH(QString, sslmode);
+    QFETCH(QString, sslrootcert);
+    QFETCH(QString, reportServer);
+    QFETCH(QString, mode);
+    QFETCH(QString, server);
+    QFETCH(int, port);
+    QFETCH(QString, problem);
+    const QString authority = m_home->filePath(QStringLiteral("root.crt"));
+    {
+        QFile f(authority);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("-----BEGIN CERTIFICATE-----\n");
+    }
+    {
+        QSettings s(AppConfig::filePath(), QSettings::IniFormat);
+        s.setValue(QStringLiteral("server"), QStringLiteral("db.example"));
+        if (!sslmode.isNull())
+            s.setValue(QStringLiteral("sslmode"), sslmode);
+        if (!sslrootcert.isNull())
+            s.setValue(QStringLiteral("sslrootcert"),
+                       sslrootcert == QLatin1String("CA") ? authority : sslrootcert);
+        if (!reportServer.isNull())
+            s.setValue(QStringLiteral("report_server"), reportServer);
+    }
+    const AppConfig c = AppConfig::load();
+    QCOMPARE(c.sslMode, mode);
+    if (sslrootcert == QLatin1String("CA"))
+        QCOMPARE(c.sslRootCert, authority);
+    QCOMPARE(c.reportServer, server);
+    QCOMPARE(c.reportPort, port);
+    if (problem.isEmpty()) {
+        QCOMPARE(c.problem, QString());
+    } else {
+        // Which file, which setting and why, and that the program will not connect.
+        QVERIFY2(c.problem.contains(AppConfig::filePath()), qPrintable(c.problem));
+        QVERIFY2(c.problem.contains(problem), qPrintable(c.problem));
+        QVERIFY2(c.problem.contains(QStringLiteral("не подключается")), qPrintable(c.problem));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

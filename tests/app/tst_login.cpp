@@ -96,6 +96,8 @@ private Q_SLOTS:
     void specialCharactersInPassword();
     void oneArgumentUsesDefaults();
     void storedConnectionFailingEndsProgram();
+    void encryptionSetting_data();
+    void encryptionSetting();
     void loginShownWhileConnecting();
     void cancelEndsProgram();
     void closingJournalEndsProgram();
@@ -367,6 +369,55 @@ void TestLogin::storedConnectionFailingEndsProgram()
     QCOMPARE(painted.errors, 0);
     QVERIFY(p.loginWindow()->Label3->text().isEmpty());
     QCOMPARE(p.loginWindow()->windowTitle(), QStringLiteral("Авторизация"));
+}
+
+void TestLogin::encryptionSetting_data()
+{
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<QString>("outcome"); // "in", "refused" (by the server), "setting"
+    // The test cluster serves without encryption.
+    QTest::newRow("prefer: unencrypted where the server has no encryption") << "prefer"
+                                                                            << "in";
+    QTest::newRow("require: no road without encryption") << "require"
+                                                         << "refused";
+    QTest::newRow("a word the driver does not know: nothing connects") << "ssl"
+                                                                       << "setting";
+}
+
+void TestLogin::encryptionSetting()
+{
+    QFETCH(QString, sslmode);
+    QFETCH(QString, outcome);
+    ProgramFixture p;
+    {
+        QSettings c(p.configDir() + QStringLiteral("/tabel.conf"), QSettings::IniFormat);
+        c.setValue(QStringLiteral("sslmode"), sslmode);
+    }
+    const bool started = p.start();
+    QCOMPARE(started, outcome == QLatin1String("in"));
+    if (outcome == QLatin1String("in")) {
+        p.login(QStringLiteral("senior"), QStringLiteral("senior"));
+        QVERIFY2(p.seams.messages.shown().isEmpty(),
+                 qPrintable(p.seams.messages.texts().join('\n')));
+        QVERIFY(dataModule().ADO_DB.connectionString().contains(QLatin1String(";SSLmode=prefer;")));
+        return;
+    }
+    QCOMPARE(p.seams.end.count(), 1);
+    QVERIFY(!dataModule().ADO_DB.isOpen());
+    const QStringList errors = p.seams.messages.errors();
+    QCOMPARE(errors.size(), 1);
+    if (outcome == QLatin1String("refused")) {
+        QCOMPARE(errors.constFirst(), kNoConnection.arg(p.serverArgument(), p.db.name()));
+        QVERIFY2(p.seams.errorLog().contains(QStringLiteral("SSL")),
+                 qPrintable(p.seams.errorLog()));
+    } else {
+        // Said in Russian with the file and the values it takes; the server was never asked.
+        QVERIFY2(
+            errors.constFirst().contains(QStringLiteral("sslmode = «ssl»: допустимы значения")),
+            qPrintable(errors.constFirst()));
+        QVERIFY(errors.constFirst().contains(p.configDir()));
+        QVERIFY(dataModule().ADO_DB.connectionString().isEmpty());
+    }
 }
 
 void TestLogin::loginShownWhileConnecting()

@@ -40,9 +40,14 @@ private Q_SLOTS:
     void contents();
     void desktopEntry();
     void icons();
+    void schemaFiles_data();
+    void schemaFiles();
+    void upgradeFindsItsFiles();
 
 private:
     QString field(const QString &name);
+    // The listing's line of a path: its mode (1) and size (2).
+    QRegularExpressionMatch listed(const QString &path) const;
 
     QTemporaryDir m_out;
     QString m_deb;
@@ -78,6 +83,15 @@ QString TestPackage::field(const QString &name)
     bool ok = false;
     const QString value = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, name}, &ok);
     return ok ? value.trimmed() : QString();
+}
+
+QRegularExpressionMatch TestPackage::listed(const QString &path) const
+{
+    // "-rwxr-xr-x root/root  123 2026-12-10 13:50 ./usr/bin/tabel"
+    const QRegularExpression line(QStringLiteral("^(\\S+)\\s+root/root\\s+(\\d+)\\s.*\\s%1$")
+                                      .arg(QRegularExpression::escape(path)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(m_listing);
 }
 
 void TestPackage::control()
@@ -142,11 +156,7 @@ void TestPackage::contents()
 {
     QFETCH(QString, path);
     QFETCH(QString, mode);
-    // "-rwxr-xr-x root/root  123 2026-12-10 13:50 ./usr/bin/tabel"
-    const QRegularExpression line(QStringLiteral("^(\\S+)\\s+root/root\\s+(\\d+)\\s.*\\s%1$")
-                                      .arg(QRegularExpression::escape(path)),
-                                  QRegularExpression::MultilineOption);
-    const auto m = line.match(m_listing);
+    const auto m = listed(path);
     QVERIFY2(m.hasMatch(), qPrintable(m_listing));
     QCOMPARE(m.captured(1), mode);
     QVERIFY(m.captured(2).toLongLong() > 0);
@@ -204,6 +214,52 @@ void TestPackage::icons()
         const QImage png(icons + QStringLiteral("%1x%1/apps/tabel.png").arg(size));
         QCOMPARE(png.size(), QSize(size, size));
     }
+}
+
+void TestPackage::schemaFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    // Every SQL file of the source's schema folder: what creates the database and its logins,
+    // its rules, rights and history, the upgrade, and the demo plant.
+    const QStringList names = QDir(QStringLiteral(TABEL_SOURCE_DIR "/schema"))
+                                  .entryList({QStringLiteral("*.sql")}, QDir::Files);
+    QVERIFY(names.contains(QStringLiteral("install.sql")));
+    QVERIFY(names.contains(QStringLiteral("upgrade.sql")));
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+    QTest::newRow("README.md") << QStringLiteral("README.md");
+}
+
+void TestPackage::schemaFiles()
+{
+    QFETCH(QString, name);
+    const QString path = QStringLiteral("./usr/share/tabel/schema/") + name;
+    const auto m = listed(path);
+    QVERIFY2(m.hasMatch(), qPrintable(m_listing));
+    QCOMPARE(m.captured(1), QStringLiteral("-rw-r--r--"));
+    QVERIFY(m.captured(2).toLongLong() > 0);
+    // The file as the source holds it.
+    QFile source(QStringLiteral(TABEL_SOURCE_DIR "/schema/") + name);
+    QFile packed(m_root + path.mid(1));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY(packed.open(QIODevice::ReadOnly));
+    QVERIFY(source.readAll() == packed.readAll());
+}
+
+void TestPackage::upgradeFindsItsFiles()
+{
+    // upgrade.sql includes its parts relative to itself ("\ir roles.sql"): each is beside it.
+    const QString folder = m_root + QStringLiteral("/usr/share/tabel/schema/");
+    QFile upgrade(folder + QStringLiteral("upgrade.sql"));
+    QVERIFY(upgrade.open(QIODevice::ReadOnly));
+    const QRegularExpression include(QStringLiteral("^\\\\ir\\s+(\\S+)"),
+                                     QRegularExpression::MultilineOption);
+    QStringList parts;
+    for (auto it = include.globalMatch(QString::fromUtf8(upgrade.readAll())); it.hasNext();)
+        parts << it.next().captured(1);
+    QVERIFY2(parts.size() >= 5, qPrintable(parts.join(u' ')));
+    for (const QString &part : parts)
+        QVERIFY2(QFile::exists(folder + part), qPrintable(part));
 }
 
 QTEST_MAIN(TestPackage)
