@@ -4,6 +4,11 @@
 #   pg.sh durable DIR                makes a (running) cluster write safely from now on
 #   pg.sh stop DIR
 #   pg.sh free-port FROM             prints the first free TCP port from FROM upwards
+#   pg.sh standby PRIMARY DIR PORT [sync]
+#                                    makes DIR a streaming standby of the running cluster in
+#                                    PRIMARY (pg_basebackup -R) and starts it on PORT; with
+#                                    "sync" the primary then waits for it at every commit
+#   pg.sh promote DIR                makes the standby in DIR a primary that takes writes
 # Test clusters take ports below 32768, where the kernel hands out no ports to outgoing
 # connections, so the port found free is still free when the server binds it.
 # Throwaway clusters (tests, benchmarks) skip flushing to disk for speed: a power cut may
@@ -64,6 +69,44 @@ stop)
     dir=$2
     [ -f "$dir/postmaster.pid" ] && as_owner "$BIN/pg_ctl" -D "$dir" -m fast -w stop >/dev/null || true
     ;;
+standby)
+    primary=$2 dir=$3 port=$4
+    # The primary's own settings from initdb allow it: wal_level replica, ten WAL senders, and
+    # replication connections of its superuser over its socket without a password.
+    pport=$(sed -n 's/^port = //p' "$primary/postgresql.conf" | tail -n 1)
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
+    chmod 700 "$dir"
+    # The primary's socket sits in its folder: the copy passes it over with a warning.
+    as_owner "$BIN/pg_basebackup" -h "$primary" -p "$pport" -U tabel_admin -D "$dir" -R \
+        -X stream -c fast 2> >(grep -v 'skipping special file' >&2)
+    # The copy took the primary's socket folder and port; application_name names it to the
+    # primary, whose synchronous_standby_names may list it.
+    sed -i -E '/^(unix_socket_directories|port) = /d' "$dir/postgresql.conf"
+    printf "unix_socket_directories = '%s'\nport = %s\n" "$dir" "$port" >>"$dir/postgresql.conf"
+    sed -i -E "s/^primary_conninfo = '/primary_conninfo = 'application_name=tabel_standby /" \
+        "$dir/postgresql.auto.conf"
+    as_owner "$BIN/pg_ctl" -D "$dir" -l "$dir/server.log" -w -t 60 start >/dev/null
+    if [ "${5:-}" = sync ]; then
+        # Set on the primary alone: once promoted, the standby must not wait for a standby of
+        # its own that is not there. ALTER SYSTEM outlives the durability lines of "start".
+        as_owner psql -X -q -h "$primary" -p "$pport" -U tabel_admin -d postgres \
+            -c "ALTER SYSTEM SET synchronous_standby_names = 'tabel_standby'" \
+            -c "ALTER SYSTEM SET synchronous_commit = on" -c "SELECT pg_reload_conf()" >/dev/null
+        # Waits until the primary counts it as its synchronous standby.
+        for _ in $(seq 1 300); do
+            state=$(as_owner psql -X -tA -h "$primary" -p "$pport" -U tabel_admin -d postgres \
+                -c "SELECT sync_state FROM pg_stat_replication WHERE application_name = 'tabel_standby'")
+            [ "$state" = sync ] && break
+            sleep 0.1
+        done
+        [ "$state" = sync ] || { echo "pg.sh: the standby did not become synchronous" >&2; exit 1; }
+    fi
+    ;;
+promote)
+    dir=$2
+    as_owner "$BIN/pg_ctl" -D "$dir" -w -t 60 promote >/dev/null
+    ;;
 restart)
     dir=$2
     as_owner "$BIN/pg_ctl" -D "$dir" -m fast -w -l "$dir/server.log" restart >/dev/null
@@ -74,5 +117,5 @@ free-port)
     echo "$p"
     ;;
 *) echo "usage: pg.sh start DIR PORT [durable] | durable DIR | stop DIR | restart DIR |" \
-        "free-port FROM" >&2; exit 2 ;;
+        "free-port FROM | standby PRIMARY DIR PORT [sync] | promote DIR" >&2; exit 2 ;;
 esac
