@@ -9,6 +9,8 @@
 #                                    PRIMARY (pg_basebackup -R) and starts it on PORT; with
 #                                    "sync" the primary then waits for it at every commit
 #   pg.sh promote DIR                makes the standby in DIR a primary that takes writes
+#   pg.sh crash DIR                  kills the cluster's server and all its processes at once
+#                                    (kill -9), as the death of its machine would: for tests
 # Test clusters take ports below 32768, where the kernel hands out no ports to outgoing
 # connections, so the port found free is still free when the server binds it.
 # Throwaway clusters (tests, benchmarks) skip flushing to disk for speed: a power cut may
@@ -107,6 +109,13 @@ promote)
     dir=$2
     as_owner "$BIN/pg_ctl" -D "$dir" -w -t 60 promote >/dev/null
     ;;
+crash)
+    dir=$2
+    pid=$(head -n 1 "$dir/postmaster.pid")
+    # The server's processes are its children, each in a session of its own.
+    kill -9 "$pid" $(ps -o pid= --ppid "$pid") 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    ;;
 restart)
     dir=$2
     as_owner "$BIN/pg_ctl" -D "$dir" -m fast -w -l "$dir/server.log" restart >/dev/null
@@ -117,5 +126,6 @@ free-port)
     echo "$p"
     ;;
 *) echo "usage: pg.sh start DIR PORT [durable] | durable DIR | stop DIR | restart DIR |" \
-        "free-port FROM | standby PRIMARY DIR PORT [sync] | promote DIR" >&2; exit 2 ;;
+        "free-port FROM | standby PRIMARY DIR PORT [sync] | promote DIR |" \
+        "crash DIR" >&2; exit 2 ;;
 esac
