@@ -44,8 +44,12 @@ start)
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
     if [ ! -f "$dir/PG_VERSION" ]; then
         pwfile=$(mktemp); echo "tabel_admin" >"$pwfile"; chmod 644 "$pwfile"
+        # A throwaway cluster is not flushed to disk at its creation either ("durable" flushes
+        # what was written unflushed).
+        nosync=(--no-sync)
+        [ "${4:-}" = durable ] && nosync=()
         as_owner "$BIN/initdb" -D "$dir" -U tabel_admin --pwfile="$pwfile" -E UTF8 \
-            --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 >/dev/null
+            --locale=C.UTF-8 --auth-local=trust --auth-host=scram-sha-256 "${nosync[@]}" >/dev/null
         rm -f "$pwfile"
         cat >>"$dir/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
@@ -79,9 +83,12 @@ standby)
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
     chmod 700 "$dir"
+    # The copy of a throwaway primary skips flushing to disk as the primary does.
+    nosync=()
+    grep -q '^fsync = off' "$primary/postgresql.conf" && nosync=(--no-sync)
     # The primary's socket sits in its folder: the copy passes it over with a warning.
     as_owner "$BIN/pg_basebackup" -h "$primary" -p "$pport" -U tabel_admin -D "$dir" -R \
-        -X stream -c fast 2> >(grep -v 'skipping special file' >&2)
+        -X stream -c fast "${nosync[@]}" 2> >(grep -v 'skipping special file' >&2)
     # The copy took the primary's socket folder and port; application_name names it to the
     # primary, whose synchronous_standby_names may list it.
     sed -i -E '/^(unix_socket_directories|port) = /d' "$dir/postgresql.conf"
@@ -114,7 +121,10 @@ crash)
     pid=$(head -n 1 "$dir/postmaster.pid")
     # The server's processes are its children, each in a session of its own.
     kill -9 "$pid" $(ps -o pid= --ppid "$pid") 2>/dev/null || true
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    # Dead once a zombie: its parent reaps it when it will.
+    while kill -0 "$pid" 2>/dev/null && ! grep -qs '^State:.*zombie' "/proc/$pid/status"; do
+        sleep 0.05
+    done
     ;;
 restart)
     dir=$2
