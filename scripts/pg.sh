@@ -89,8 +89,9 @@ standby)
     # The primary's socket sits in its folder: the copy passes it over with a warning.
     as_owner "$BIN/pg_basebackup" -h "$primary" -p "$pport" -U tabel_admin -D "$dir" -R \
         -X stream -c fast "${nosync[@]}" 2> >(grep -v 'skipping special file' >&2)
-    # The copy took the primary's socket folder and port; application_name names it to the
-    # primary, whose synchronous_standby_names may list it.
+    # The copy took the primary's socket lock file, its socket folder and its port;
+    # application_name names it to the primary, whose synchronous_standby_names may list it.
+    rm -f "$dir"/.s.PGSQL.*.lock
     sed -i -E '/^(unix_socket_directories|port) = /d' "$dir/postgresql.conf"
     printf "unix_socket_directories = '%s'\nport = %s\n" "$dir" "$port" >>"$dir/postgresql.conf"
     sed -i -E "s/^primary_conninfo = '/primary_conninfo = 'application_name=tabel_standby /" \
