@@ -3,8 +3,8 @@
 // and when the primary dies under a clerk's session (kill -9 of all its processes) and the
 // standby is promoted, the session goes on on the new primary: the action caught by the loss
 // says so and writes nothing, the same action again writes once, the journal reads, acceptance
-// accepts, the version check keeps the program running, and every record saved before the loss
-// is there.
+// accepts, the version check keeps the program running, the history goes on, and every record
+// saved before the loss is there.
 
 #include "support/entry_fixture.h"
 #include "support/reconnect_fixture.h"
@@ -239,6 +239,16 @@ void TestFailover::sessionGoesOn()
                            .arg(saved.at(1))
                            .arg(id)),
              QStringLiteral("3,4,5"));
+    // The history goes on: each record's making once, and the acceptance, by the clerk.
+    QCOMPARE(onPrimary(QStringLiteral("select string_agg(n::text, ',' order by k) from (select "
+                                      "s_kind || id_smena as k, count(*) as n from "
+                                      "accounts_dep.smena_history where s_what = 'smena' and "
+                                      "s_kind in ('insert', 'accept') and s_login = 'senior' and "
+                                      "id_smena in (%1, %2, %3) group by 1) h")
+                           .arg(saved.at(0))
+                           .arg(saved.at(1))
+                           .arg(id)),
+             QStringLiteral("1,1,1,1"));
     QCOMPARE(onPrimary(QStringLiteral("select case when (select d10 from accounts_dep.h_tabel "
                                       "where w_id = 24 and smena = 1 and month = 12 and year = "
                                       "2026) = (select sum(time) from accounts_dep.smena where "
