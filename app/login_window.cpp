@@ -23,8 +23,9 @@ void explainConnectFailure(QWidget *window, const std::exception &e, const QStri
     // The box names the server only; the log keeps the server's reason for support.
     const auto *dbError = dynamic_cast<const db::DbError *>(&e);
     ui::appendErrorLog(window, dbError ? dbError->logText() : QString::fromUtf8(e.what()));
-    ui::showError(window, QStringLiteral("Подключение к БД отсутсвует (%1)")
-                              .arg(serverAndDatabase(server, database, false)));
+    ui::showError(window,
+                  QStringLiteral("Подключение к БД отсутсвует (%1)")
+                      .arg(serverAndDatabase(server, database, false)));
 }
 
 TForm23::TForm23(const CommandLine &commandLine, const AppConfig &config, QWidget *parent)
@@ -134,9 +135,9 @@ void TForm23::logIn()
         dm.journal(s).params().setText(QStringLiteral("ok"), QStringLiteral("ta"));
     hide();
     if (mode != AccessMode::ViewOnly)
-        journal->setWindowTitle(
-            QStringLiteral("Табель (%1, пользователь: %2)")
-                .arg(serverAndDatabase(m_commandLine.arg1, m_commandLine.arg2), journal->currentLogin));
+        journal->setWindowTitle(QStringLiteral("Табель (%1, пользователь: %2)")
+                                    .arg(serverAndDatabase(m_commandLine.arg1, m_commandLine.arg2),
+                                         journal->currentLogin));
     ui::showModal(journal);
     // Closing the journal ends the program; there is no second login.
     ui::endProgram();

@@ -45,8 +45,8 @@ void pg(const Pair &pair, const QStringList &args)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(pair.pgsh, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(qPrintable(QStringLiteral("pg.sh %1: %2").arg(
-            args.join(u' '), QString::fromUtf8(p.readAll()))));
+        throw std::runtime_error(qPrintable(
+            QStringLiteral("pg.sh %1: %2").arg(args.join(u' '), QString::fromUtf8(p.readAll()))));
 }
 
 // The stored account of the demo on the servers given by their number in the pair, in order.
@@ -70,7 +70,11 @@ QString ms(double v)
 
 void line(const QString &what, const bench::Timing &t, const QString &aim = QString())
 {
-    out << QStringLiteral("%1 | %2 | %3 | %4\n").arg(what, -46).arg(ms(t.median), 8).arg(ms(t.min), 8).arg(aim);
+    out << QStringLiteral("%1 | %2 | %3 | %4\n")
+               .arg(what, -46)
+               .arg(ms(t.median), 8)
+               .arg(ms(t.min), 8)
+               .arg(aim);
 }
 
 } // namespace
@@ -85,8 +89,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption dirs(QStringLiteral("dirs"),
                                   QStringLiteral("папки основного и резервного, через запятую"),
                                   QStringLiteral("list"));
-    const QCommandLineOption ports(QStringLiteral("ports"),
-                                   QStringLiteral("их порты, через запятую"), QStringLiteral("list"));
+    const QCommandLineOption ports(
+        QStringLiteral("ports"), QStringLiteral("их порты, через запятую"), QStringLiteral("list"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("база"),
                                       QStringLiteral("name"));
     const QCommandLineOption connects(QStringLiteral("connects"),
@@ -120,10 +124,13 @@ int main(int argc, char *argv[])
             QString connection;
             std::vector<double> ms;
         };
-        QList<Leg> legs {
-            {QStringLiteral("Подключение: один сервер"), connectionTo(pair, {0}), {}},
-            {QStringLiteral("Подключение: список, основной первым"), connectionTo(pair, {0, 1}), {}},
-            {QStringLiteral("Подключение: список, резервный первым"), connectionTo(pair, {1, 0}), {}}};
+        QList<Leg> legs {{QStringLiteral("Подключение: один сервер"), connectionTo(pair, {0}), {}},
+                         {QStringLiteral("Подключение: список, основной первым"),
+                          connectionTo(pair, {0, 1}),
+                          {}},
+                         {QStringLiteral("Подключение: список, резервный первым"),
+                          connectionTo(pair, {1, 0}),
+                          {}}};
         const int n = cl.value(connects).toInt();
         for (int round = 0; round < n; ++round) {
             for (int k = 0; k < legs.size(); ++k) {
@@ -152,7 +159,8 @@ int main(int argc, char *argv[])
         met = met && listMet;
         line(legs[1].name, list,
              QStringLiteral("≤ один + %1 (разброс одного) %2")
-                 .arg(ms(std::max(noise, 1.0)), listMet ? QStringLiteral("да") : QStringLiteral("НЕТ")));
+                 .arg(ms(std::max(noise, 1.0)),
+                      listMet ? QStringLiteral("да") : QStringLiteral("НЕТ")));
         line(legs[2].name, bench::summarize(legs[2].ms));
         bench::figure(QStringLiteral("connect_one"), one.median);
         bench::figure(QStringLiteral("connect_list"), list.median);
@@ -193,15 +201,17 @@ int main(int argc, char *argv[])
                     QThread::msleep(10);
                 }
                 if (t.elapsed() > 60000)
-                    throw std::runtime_error("no action succeeded for a minute after the promotion");
+                    throw std::runtime_error(
+                        "no action succeeded for a minute after the promotion");
             }
             total.push_back(double(t.nsecsElapsed()) / 1e6);
             afterPromote.push_back(double(t.nsecsElapsed() - promoted) / 1e6);
             pair.primary = next;
             // The old primary comes back as the new one's synchronous standby.
             QDir(pair.dir[old]).removeRecursively();
-            pg(pair, {QStringLiteral("standby"), pair.dir[next], pair.dir[old],
-                      QString::number(pair.port[old]), QStringLiteral("sync")});
+            pg(pair,
+               {QStringLiteral("standby"), pair.dir[next], pair.dir[old],
+                QString::number(pair.port[old]), QStringLiteral("sync")});
         }
         out << QStringLiteral("\nПереключений на резервный: %1, попыток действия после "
                               "повышения: %2\n")
@@ -211,9 +221,9 @@ int main(int argc, char *argv[])
         const bool failoverMet = failover.median <= 5000;
         met = met && failoverMet;
         line(QStringLiteral("От повышения до первого удачного действия"), failover,
-             QStringLiteral("≤ 5000 %1").arg(failoverMet ? QStringLiteral("да") : QStringLiteral("НЕТ")));
-        line(QStringLiteral("  из них после повышения"),
-             bench::summarize(afterPromote));
+             QStringLiteral("≤ 5000 %1")
+                 .arg(failoverMet ? QStringLiteral("да") : QStringLiteral("НЕТ")));
+        line(QStringLiteral("  из них после повышения"), bench::summarize(afterPromote));
         bench::figure(QStringLiteral("failover"), failover.median);
     } catch (const std::exception &e) {
         out << QStringLiteral("Сбой: %1\n").arg(QString::fromUtf8(e.what()));

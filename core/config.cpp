@@ -142,8 +142,7 @@ QList<db::ServerAddress> CommandLine::servers(const AppConfig &c) const
     // One server is taken as it always was; only a list is split.
     const QString text = useArguments() ? arg1 : c.server;
     if (text.contains(u',')) {
-        const QList<db::ServerAddress> list
-            = serverList(text, useArguments() ? 5432 : c.port);
+        const QList<db::ServerAddress> list = serverList(text, useArguments() ? 5432 : c.port);
         if (!list.isEmpty())
             return list;
     }
@@ -153,7 +152,8 @@ QList<db::ServerAddress> CommandLine::servers(const AppConfig &c) const
 QString serverAndDatabase(const QString &server, const QString &database, bool capital)
 {
     if (!server.contains(u',')) {
-        return (capital ? QStringLiteral("Сервер: %1, БД: %2") : QStringLiteral("сервер: %1, БД: %2"))
+        return (capital ? QStringLiteral("Сервер: %1, БД: %2")
+                        : QStringLiteral("сервер: %1, БД: %2"))
             .arg(server, database);
     }
     QStringList items;

@@ -136,20 +136,20 @@ void TestConfig::servers_data()
     QTest::addColumn<QString>("argument"); // the first argument; none: no arguments
     QTest::addColumn<Servers>("servers");
     const QString none;
-    QTest::newRow("file, one server") << "server=db.example\nport=5544\n" << none
-                                      << Servers {{"db.example", 5544}};
-    QTest::newRow("file, list") << "server=db-a:5433,db-b\nport=5544\n" << none
-                                << Servers {{"db-a", 5433}, {"db-b", 5544}};
+    QTest::newRow("file, one server") << "server=db.example\nport=5544\n"
+                                      << none << Servers {{"db.example", 5544}};
+    QTest::newRow("file, list") << "server=db-a:5433,db-b\nport=5544\n"
+                                << none << Servers {{"db-a", 5433}, {"db-b", 5544}};
     QTest::newRow("file, quoted list, blanks")
-        << "server=\"db-a:5433 , [fe80::1]:5434\"\n" << none
-        << Servers {{"db-a", 5433}, {"fe80::1", 5434}};
+        << "server=\"db-a:5433 , [fe80::1]:5434\"\n"
+        << none << Servers {{"db-a", 5433}, {"fe80::1", 5434}};
     QTest::newRow("argument, one server") << "server=db.example\nport=5544\n"
                                           << "10.0.0.7:6000" << Servers {{"10.0.0.7", 6000}};
     QTest::newRow("argument, host alone") << "server=db.example\nport=5544\n"
                                           << "10.0.0.7" << Servers {{"10.0.0.7", 5432}};
-    QTest::newRow("argument, list") << "server=db.example\nport=5544\n"
-                                    << "10.0.0.7:6000,10.0.0.8,"
-                                    << Servers {{"10.0.0.7", 6000}, {"10.0.0.8", 5432}};
+    QTest::newRow("argument, list")
+        << "server=db.example\nport=5544\n"
+        << "10.0.0.7:6000,10.0.0.8," << Servers {{"10.0.0.7", 6000}, {"10.0.0.8", 5432}};
 }
 
 void TestConfig::servers()

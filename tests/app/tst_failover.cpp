@@ -32,15 +32,16 @@ QString script(const QString &name, const QStringList &args, const QString &log 
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(dir + u'/' + name, args);
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit
-        && p.exitCode() == 0;
+    const bool ok
+        = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     const QString out = QString::fromUtf8(p.readAll()).trimmed();
     if (!ok) {
         QFile f(log);
         const QString tail
             = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(2000)) : QString();
-        QTest::qFail(qPrintable(QStringLiteral("%1 %2: %3\n%4").arg(name, args.join(u' '), out, tail)),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("%1 %2: %3\n%4").arg(name, args.join(u' '), out, tail)),
+            __FILE__, __LINE__);
     }
     return out;
 }
@@ -139,8 +140,8 @@ void TestFailover::pickedServer()
     QFETCH(bool, standbyFirst);
     QFETCH(bool, inConfig);
     Editor t;
-    const QString list = server(standbyFirst ? m_standbyPort : m_nobodyPort) + u','
-        + server(m_primaryPort);
+    const QString list
+        = server(standbyFirst ? m_standbyPort : m_nobodyPort) + u',' + server(m_primaryPort);
     QStringList args {QStringLiteral("tabel")};
     if (inConfig) {
         QSettings c(t.p.configDir() + QStringLiteral("/tabel.conf"), QSettings::IniFormat);
@@ -215,16 +216,18 @@ void TestFailover::sessionGoesOn()
     // The journal reads again and lists all three.
     t.refresh();
     for (int record : saved + QList<int> {id})
-        QVERIFY2(t.journal().locate(QStringLiteral("id"), record), qPrintable(QString::number(record)));
+        QVERIFY2(t.journal().locate(QStringLiteral("id"), record),
+                 qPrintable(QString::number(record)));
     // Acceptance accepts (a record with its material).
     onPrimary(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, "
                              "f_qty_use, id_cons_use) values (%1, 501, 1.5, 0) returning id")
                   .arg(saved.at(0)));
     t.go(saved.at(0));
     t.j()->Button5->click();
-    QCOMPARE(onPrimary(QStringLiteral("select ok from accounts_dep.smena where id = %1")
-                           .arg(saved.at(0))),
-             QStringLiteral("ok"));
+    QCOMPARE(
+        onPrimary(
+            QStringLiteral("select ok from accounts_dep.smena where id = %1").arg(saved.at(0))),
+        QStringLiteral("ok"));
     // The version check finds the same database and keeps the program running.
     t.j()->Timer1Timer();
     QCOMPARE(t.p.seams.end.count(), 1); // only the journal's closing by the login script

@@ -329,8 +329,8 @@ void TestLogin::missingDatabaseAtStart()
 {
     QFETCH(bool, list);
     ProgramFixture p;
-    const QString server = list ? p.serverArgument() + u',' + p.serverArgument()
-                                : p.serverArgument();
+    const QString server
+        = list ? p.serverArgument() + u',' + p.serverArgument() : p.serverArgument();
     QVERIFY(!p.start({QStringLiteral("tabel"), server, QStringLiteral("нет_такой")}));
     // The program's words in the box, the server's reason in the log beside them.
     const QString box = list
