@@ -12,6 +12,7 @@
 #include "app/login_window.h"
 #include "db/db_error.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void pickedServer_data();
     void pickedServer();
+    void sessionGoesOn_data();
     void sessionGoesOn();
 
 private:
@@ -75,8 +77,8 @@ private:
         p.database = kDatabase;
         p.login = QStringLiteral("tabel_admin");
         p.password = QStringLiteral("tabel_admin");
-        p.setServers({{QStringLiteral("127.0.0.1"), m_primaryPort},
-                      {QStringLiteral("127.0.0.1"), m_standbyPort}});
+        p.setServers(
+            {{QStringLiteral("127.0.0.1"), m_port[0]}, {QStringLiteral("127.0.0.1"), m_port[1]}});
         db::Connection c;
         c.open(db::buildConnectionString(p));
         return testing::scalarOn(c, sql);
@@ -87,12 +89,13 @@ private:
         return testing::scalarOn(dataModule().ADO_DB, QStringLiteral("select inet_server_port()"))
             .toInt();
     }
+    int primaryPort() const { return m_port[m_primary]; }
+    int standbyPort() const { return m_port[1 - m_primary]; }
 
     QTemporaryDir m_dir;
-    QString m_primary;
-    QString m_standby;
-    int m_primaryPort = 0;
-    int m_standbyPort = 0;
+    QString m_cluster[2];
+    int m_port[2] = {0, 0};
+    int m_primary = 0; // which of the two takes writes
     int m_nobodyPort = 0;
 };
 
@@ -100,27 +103,27 @@ void TestFailover::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     testing::openToServer(m_dir.path());
-    m_primary = m_dir.filePath(QStringLiteral("primary"));
-    m_standby = m_dir.filePath(QStringLiteral("standby"));
-    m_primaryPort = pg({QStringLiteral("free-port"), QStringLiteral("27400")}, m_primary).toInt();
-    QVERIFY(m_primaryPort > 0);
-    pg({QStringLiteral("start"), m_primary, QString::number(m_primaryPort)}, m_primary);
+    m_cluster[0] = m_dir.filePath(QStringLiteral("a"));
+    m_cluster[1] = m_dir.filePath(QStringLiteral("b"));
+    m_port[0] = pg({QStringLiteral("free-port"), QStringLiteral("27400")}, m_cluster[0]).toInt();
+    QVERIFY(m_port[0] > 0);
+    pg({QStringLiteral("start"), m_cluster[0], QString::number(m_port[0])}, m_cluster[0]);
     script(QStringLiteral("load_db.sh"),
-           {m_primary, QString::number(m_primaryPort), kDatabase, QStringLiteral("demo")});
-    m_standbyPort
-        = pg({QStringLiteral("free-port"), QString::number(m_primaryPort + 1)}, m_standby).toInt();
-    QVERIFY(m_standbyPort > m_primaryPort);
-    pg({QStringLiteral("standby"), m_primary, m_standby, QString::number(m_standbyPort),
+           {m_cluster[0], QString::number(m_port[0]), kDatabase, QStringLiteral("demo")});
+    m_port[1]
+        = pg({QStringLiteral("free-port"), QString::number(m_port[0] + 1)}, m_cluster[1]).toInt();
+    QVERIFY(m_port[1] > m_port[0]);
+    pg({QStringLiteral("standby"), m_cluster[0], m_cluster[1], QString::number(m_port[1]),
         QStringLiteral("sync")},
-       m_standby);
+       m_cluster[1]);
     // A port nothing listens on: a server that is switched off.
     m_nobodyPort
-        = pg({QStringLiteral("free-port"), QString::number(m_standbyPort + 1)}, m_standby).toInt();
+        = pg({QStringLiteral("free-port"), QString::number(m_port[1] + 1)}, m_cluster[1]).toInt();
 }
 
 void TestFailover::cleanupTestCase()
 {
-    for (const QString &cluster : {m_standby, m_primary}) {
+    for (const QString &cluster : m_cluster) {
         if (!cluster.isEmpty())
             script(QStringLiteral("pg.sh"), {QStringLiteral("stop"), cluster});
     }
@@ -141,7 +144,7 @@ void TestFailover::pickedServer()
     QFETCH(bool, inConfig);
     Editor t;
     const QString list
-        = server(standbyFirst ? m_standbyPort : m_nobodyPort) + u',' + server(m_primaryPort);
+        = server(standbyFirst ? standbyPort() : m_nobodyPort) + u',' + server(primaryPort());
     QStringList args {QStringLiteral("tabel")};
     if (inConfig) {
         QSettings c(t.p.configDir() + QStringLiteral("/tabel.conf"), QSettings::IniFormat);
@@ -151,26 +154,38 @@ void TestFailover::pickedServer()
         args << list << kDatabase;
     }
     QVERIFY(t.p.start(args));
-    QCOMPARE(programPort(), m_primaryPort);
+    QCOMPARE(programPort(), primaryPort());
     QCOMPARE(t.p.loginWindow()->Label3->text(),
              inConfig ? QStringLiteral("Сервер: , БД: ")
                       : QStringLiteral("Серверы: %1, %2; БД: %3")
-                            .arg(server(standbyFirst ? m_standbyPort : m_nobodyPort),
-                                 server(m_primaryPort), kDatabase));
+                            .arg(server(standbyFirst ? standbyPort() : m_nobodyPort),
+                                 server(primaryPort()), kDatabase));
     t.p.login(QStringLiteral("senior"), QStringLiteral("senior"));
     QVERIFY2(t.messages().shown().isEmpty(), qPrintable(t.messages().texts().join(u'\n')));
-    QCOMPARE(programPort(), m_primaryPort);
+    QCOMPARE(programPort(), primaryPort());
     QVERIFY(dataModule().Smena1.recordCount() > 0);
+}
+
+void TestFailover::sessionGoesOn_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    // The primary dies between the typing and the press.
+    QTest::newRow("killed before the save") << false;
+    // It dies while the save's transaction is open on it, its hours being posted; then the old
+    // primary has come back as the new one's standby, so this failover goes the other way.
+    QTest::newRow("killed inside the save, back the other way") << true;
 }
 
 void TestFailover::sessionGoesOn()
 {
+    QFETCH(bool, inTransaction);
+    const QString primaryDir = m_cluster[m_primary], standbyDir = m_cluster[1 - m_primary];
     Editor t;
-    QVERIFY(t.p.start({QStringLiteral("tabel"),
-                       server(m_primaryPort) + u',' + server(m_standbyPort), kDatabase}));
+    QVERIFY(t.p.start(
+        {QStringLiteral("tabel"), server(m_port[0]) + u',' + server(m_port[1]), kDatabase}));
     t.p.login(QStringLiteral("senior"), QStringLiteral("senior"));
     QVERIFY2(t.messages().shown().isEmpty(), qPrintable(t.messages().texts().join(u'\n')));
-    QCOMPARE(programPort(), m_primaryPort);
+    QCOMPARE(programPort(), primaryPort());
     // Every commit waits until the standby has it.
     QCOMPARE(onPrimary(QStringLiteral("select string_agg(sync_state, ',') from "
                                       "pg_stat_replication")),
@@ -190,15 +205,41 @@ void TestFailover::sessionGoesOn()
     }
     QVERIFY(saved.size() == 2 && saved.at(0) > 0 && saved.at(1) > saved.at(0));
 
-    // The third is typed; the primary's machine dies before "Запись" is pressed.
+    if (inTransaction) {
+        // The save stops for a while at its hours row on this primary (not on the next, whose
+        // copy of a sequence might lag): there it is killed.
+        onPrimary(QStringLiteral("create or replace function test_hold() returns trigger "
+                                 "language plpgsql as $f$ begin if inet_server_port() = %1 then "
+                                 "perform pg_sleep(30); end if; return new; end $f$; drop "
+                                 "trigger if exists hold on accounts_dep.h_tabel; create trigger "
+                                 "hold before insert or update on accounts_dep.h_tabel for each "
+                                 "row execute function test_hold(); select 1")
+                      .arg(primaryPort()));
+    }
+    // The third is typed; the primary's machine dies before "Запись" is pressed, or once the
+    // save waits in its transaction.
     QString problem;
     int id = 0, onStandbyAfterFailure = -1;
     t.add([&](TForm11 *w) {
         t.fillByRequisition(w, 2, 4, 24, 21, QStringLiteral("5"), QStringLiteral("1"));
-        pg({QStringLiteral("crash"), m_primary}, m_primary);
+        QProcess killer;
+        if (inTransaction) {
+            killer.start(QStringLiteral("bash"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("until psql -X -tA -h \"$1\" -p \"$2\" -U tabel_admin -d "
+                                         "postgres -c \"select 1 from pg_stat_activity where "
+                                         "wait_event = 'PgSleep'\" | grep -q 1; do sleep 0.02; "
+                                         "done; exec \"$3\" crash \"$1\""),
+                          QStringLiteral("killer"), primaryDir, QString::number(primaryPort()),
+                          testing::TestServer::get().pgctl});
+        } else {
+            pg({QStringLiteral("crash"), primaryDir}, primaryDir);
+        }
         w->Button1->click();
         problem = reconnect::oneLostError(t.messages());
-        pg({QStringLiteral("promote"), m_standby}, m_standby);
+        if (inTransaction && !(killer.waitForFinished(60000) && killer.exitCode() == 0))
+            QTest::qFail("the primary was not killed inside the save", __FILE__, __LINE__);
+        pg({QStringLiteral("promote"), standbyDir}, standbyDir);
         onStandbyAfterFailure = onPrimary(count).toInt();
         // The same press again writes it, on the new primary.
         w->Button1->click();
@@ -211,7 +252,8 @@ void TestFailover::sessionGoesOn()
     QCOMPARE(onStandbyAfterFailure, before + 2);
     QCOMPARE(t.messages().shown().size(), 1);
     QVERIFY(id > saved.at(1));
-    QCOMPARE(programPort(), m_standbyPort);
+    m_primary = 1 - m_primary;
+    QCOMPARE(programPort(), primaryPort());
 
     // The journal reads again and lists all three.
     t.refresh();
@@ -258,6 +300,12 @@ void TestFailover::sessionGoesOn()
                                       "w_id = 24 and smena = 1 and data = '2026-12-10') then "
                                       "'same' else 'differ' end")),
              QStringLiteral("same"));
+
+    // The old primary comes back as the new one's standby, for the next failover.
+    QDir(primaryDir).removeRecursively();
+    pg({QStringLiteral("standby"), standbyDir, primaryDir, QString::number(m_port[1 - m_primary]),
+        QStringLiteral("sync")},
+       primaryDir);
 }
 
 QTEST_MAIN(TestFailover)
