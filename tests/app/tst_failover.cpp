@@ -1,10 +1,11 @@
 // A primary with a synchronous streaming standby, two clusters of this test's own: the program
 // started on the list of both connects to the one that takes writes, whatever the list's order;
-// and when the primary dies under a clerk's session (kill -9 of all its processes) and the
-// standby is promoted, the session goes on on the new primary: the action caught by the loss
-// says so and writes nothing, the same action again writes once, the journal reads, acceptance
-// accepts, the version check keeps the program running, the history goes on, and every record
-// saved before the loss is there.
+// and when the primary dies under a clerk's session (kill -9 of all its processes, between two
+// actions or inside a save's transaction) and the standby is promoted, the session goes on on
+// the new primary: the action caught by the loss says so and writes nothing, the same action
+// again writes once, the journal reads, acceptance accepts, the version check keeps the program
+// running, the history goes on, and every record saved before the loss is there. The old
+// primary then comes back as the standby, and the second failover goes the other way.
 
 #include "support/entry_fixture.h"
 #include "support/reconnect_fixture.h"
