@@ -23,9 +23,9 @@ void explainConnectFailure(QWidget *window, const std::exception &e, const QStri
     // The box names the server only; the log keeps the server's reason for support.
     const auto *dbError = dynamic_cast<const db::DbError *>(&e);
     ui::appendErrorLog(window, dbError ? dbError->logText() : QString::fromUtf8(e.what()));
-    ui::showError(
-        window,
-        QStringLiteral("Подключение к БД отсутсвует (сервер: %1, БД: %2)").arg(server, database));
+    ui::showError(window,
+                  QStringLiteral("Подключение к БД отсутсвует (%1)")
+                      .arg(serverAndDatabase(server, database, false)));
 }
 
 TForm23::TForm23(const CommandLine &commandLine, const AppConfig &config, QWidget *parent)
@@ -93,8 +93,7 @@ void TForm23::FormActivate()
 {
     if (!runVersionCheck())
         return;
-    Label3->setText(
-        QStringLiteral("Сервер: %1, БД: %2").arg(m_commandLine.arg1, m_commandLine.arg2));
+    Label3->setText(serverAndDatabase(m_commandLine.arg1, m_commandLine.arg2));
     const ui::BuildStamp stamp = ui::buildStamp();
     setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)").arg(stamp.date).arg(stamp.time));
 }
@@ -118,8 +117,7 @@ void TForm23::logIn()
 
     db::ConnectionParams p;
     p.database = m_commandLine.database(m_config);
-    p.server = m_commandLine.server(m_config);
-    p.port = m_commandLine.port(m_config);
+    p.setServers(m_commandLine.servers(m_config));
     p.login = journal->currentLogin;
     p.password = journal->currentPassword;
     p.sslMode = m_config.sslMode;
@@ -134,9 +132,10 @@ void TForm23::logIn()
     }
     // The reports' server takes the same database, login and encryption; it is reached when a
     // report is first read.
+    // One server, whatever list the main connection has: a standby, which a list would pass over
+    // for the primary.
     if (!m_config.reportServer.isEmpty()) {
-        p.server = m_config.reportServer;
-        p.port = m_config.reportPort ? m_config.reportPort : p.port;
+        p.setServers({{m_config.reportServer, m_config.reportPort ? m_config.reportPort : p.port}});
         dm.reportSource.setServer(m_config.reportPort ? p.server + u':' + QString::number(p.port)
                                                       : p.server,
                                   db::buildConnectionString(p));
@@ -148,9 +147,9 @@ void TForm23::logIn()
         dm.journal(s).params().setText(QStringLiteral("ok"), QStringLiteral("ta"));
     hide();
     if (mode != AccessMode::ViewOnly)
-        journal->setWindowTitle(
-            QStringLiteral("Табель (Сервер: %1, БД: %2, пользователь: %3)")
-                .arg(m_commandLine.arg1, m_commandLine.arg2, journal->currentLogin));
+        journal->setWindowTitle(QStringLiteral("Табель (%1, пользователь: %2)")
+                                    .arg(serverAndDatabase(m_commandLine.arg1, m_commandLine.arg2),
+                                         journal->currentLogin));
     ui::showModal(journal);
     // Closing the journal ends the program; there is no second login.
     ui::endProgram();

@@ -153,8 +153,7 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
     PendingStart pending;
     db::ConnectionParams &p = pending.params;
     p.database = cl.database(config);
-    p.server = cl.server(config);
-    p.port = cl.port(config);
+    p.setServers(cl.servers(config));
     p.login = config.login;
     p.password = config.password;
     p.sslMode = config.sslMode;
@@ -175,6 +174,21 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
             connection.open(text);
         });
     return pending;
+}
+
+// The server the start-up meant, for its error box: "host", "host:port" off the default port,
+// or the list of them.
+QString serverText(const db::ConnectionParams &p)
+{
+    const auto one = [](const QString &host, int port) {
+        return port == 5432 ? host : host + u':' + QString::number(port);
+    };
+    if (p.servers.isEmpty())
+        return one(p.server, p.port);
+    QStringList items;
+    for (const db::ServerAddress &a : p.servers)
+        items << one(a.host, a.port);
+    return items.join(u',');
 }
 
 // Waits for the stored connection and opens what is stored open with it. A refusal of the server
@@ -200,9 +214,7 @@ bool finishStart(PendingStart &pending, QWidget *window)
     // The box comes after the catch block.
     const db::ConnectionParams &p = pending.params;
     if (refused)
-        explainConnectFailure(window, *refused,
-                              p.port == 5432 ? p.server : p.server + u':' + QString::number(p.port),
-                              p.database);
+        explainConnectFailure(window, *refused, serverText(p), p.database);
     if (!opened || refused) {
         ui::endProgram();
         return false;

@@ -67,7 +67,8 @@ AppConfig AppConfig::load()
             s.setValue(QStringLiteral("access_code"), c.accessCode);
             s.setValue(QStringLiteral("keep_journal_date"), c.keepJournalDate);
         } else {
-            c.server = s.value(QStringLiteral("server"), c.server).toString();
+            // A list written without quotes reads as several values.
+            c.server = s.value(QStringLiteral("server"), c.server).toStringList().join(u',');
             c.port = s.value(QStringLiteral("port"), c.port).toInt();
             c.database = s.value(QStringLiteral("database"), c.database).toString();
             c.login = s.value(QStringLiteral("login"), c.login).toString();
@@ -158,3 +159,50 @@ void readConnectionKeys(QSettings &s, AppConfig &c)
 }
 
 } // namespace
+
+QList<db::ServerAddress> serverList(const QString &text, int defaultPort)
+{
+    static const QRegularExpression item(
+        QStringLiteral("^(?:\\[([^\\]]+)\\]|([^:\\[\\]]+))(?::(\\d{1,5}))?$"));
+    QList<db::ServerAddress> list;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        const auto m = item.match(trimmed);
+        if (!m.hasMatch()) {
+            // Not ours to judge (an IPv6 address without brackets): libpq says what it makes of it.
+            list.append({trimmed, defaultPort});
+            continue;
+        }
+        const QString host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        list.append({host, m.captured(3).isEmpty() ? defaultPort : m.captured(3).toInt()});
+    }
+    return list;
+}
+
+QList<db::ServerAddress> CommandLine::servers(const AppConfig &c) const
+{
+    // One server is taken as it always was; only a list is split.
+    const QString text = useArguments() ? arg1 : c.server;
+    if (text.contains(u',')) {
+        const QList<db::ServerAddress> list = serverList(text, useArguments() ? 5432 : c.port);
+        if (!list.isEmpty())
+            return list;
+    }
+    return {{server(c), port(c)}};
+}
+
+QString serverAndDatabase(const QString &server, const QString &database, bool capital)
+{
+    if (!server.contains(u',')) {
+        return (capital ? QStringLiteral("Сервер: %1, БД: %2")
+                        : QStringLiteral("сервер: %1, БД: %2"))
+            .arg(server, database);
+    }
+    QStringList items;
+    for (const QString &part : server.split(u',', Qt::SkipEmptyParts))
+        items << part.trimmed();
+    return (capital ? QStringLiteral("Серверы: %1; БД: %2") : QStringLiteral("серверы: %1; БД: %2"))
+        .arg(items.join(QStringLiteral(", ")), database);
+}

@@ -2,11 +2,15 @@
 // Where the program connects before login: the server, port, database and stored account.
 // Kept in tabel.conf in the per-user config folder, written with the defaults on first start.
 
+#include "db/connection.h"
+
 #include <QString>
 #include <QStringList>
 
 struct AppConfig
 {
+    // One server's host, or a list "host1:port1,host2:port2" (a primary and its standbys) whose
+    // servers without a port take `port`.
     QString server = QStringLiteral("erp-db.plant.local");
     int port = 5432;
     QString database = QStringLiteral("norvik_erp_dev");
@@ -41,7 +45,8 @@ struct AppConfig
     static AppConfig load();
 };
 
-// The command line: argument 1 the server (optionally "host:port"), argument 2 the database.
+// The command line: argument 1 the server (optionally "host:port") or a list of them,
+// "host1:port1,host2:port2", argument 2 the database.
 struct CommandLine
 {
     QString arg1; // as passed, "" when absent
@@ -54,4 +59,14 @@ struct CommandLine
     QString server(const AppConfig &c) const;
     int port(const AppConfig &c) const;
     QString database(const AppConfig &c) const;
+    // The servers in the order they are tried: one, or the list; never empty.
+    QList<db::ServerAddress> servers(const AppConfig &c) const;
 };
+
+// The servers of a list "host1:port1,host2:port2" (blanks around items ignored; an item
+// without a port takes `defaultPort`; "[address]:port" for an IPv6 address).
+QList<db::ServerAddress> serverList(const QString &text, int defaultPort);
+
+// A server (or a list of them) and a database as the windows name them: "Сервер: a, БД: b", a
+// list "Серверы: a, c; БД: b"; lower case first in the middle of a sentence.
+QString serverAndDatabase(const QString &server, const QString &database, bool capital = true);

@@ -20,6 +20,28 @@ const char *const kDriverOptions
       "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;LowerCaseIdentifier=0;"
       "D6=-101;OptionalErrors=0;XaOpt=1";
 
+// With a list, a server that stops answering (its machine gone, so no reset ever comes) must not
+// hold the office up: the connection is found dead within about ten seconds, idle or not,
+// instead of after the system's quarter of an hour. (Each server's time to answer a new
+// connection is the login timeout, kListLoginTimeout: the driver hands it to libpq itself.)
+const char *const kListOptions = "target_session_attrs='read-write' keepalives_idle=5 "
+                                 "keepalives_interval=2 keepalives_count=3 tcp_user_timeout=10000";
+// Seconds for one server to accept a connection: one server, or each server of a list, so that
+// a list whose first machine is switched off still connects in seconds.
+static constexpr SQLULEN kLoginTimeout = 15;
+static constexpr SQLULEN kListLoginTimeout = 5;
+
+void ConnectionParams::setServers(const QList<ServerAddress> &list)
+{
+    servers.clear();
+    if (list.isEmpty())
+        return;
+    server = list.first().host;
+    port = list.first().port;
+    if (list.size() > 1)
+        servers = list;
+}
+
 QString quoteOdbcValue(const QString &value)
 {
     const bool edgeBlank = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
@@ -56,7 +78,21 @@ QString buildConnectionString(const ConnectionParams &p)
         return QString();
     };
     const QString database = plain(p.database, "dbname");
-    const QString server = plain(p.server, "host");
+    QString server, port;
+    if (p.servers.isEmpty()) {
+        server = plain(p.server, "host");
+        port = QString::number(p.port);
+    } else {
+        // The driver takes PORT as a short text and would clip a list; both travel to libpq.
+        QStringList hosts, ports;
+        for (const ServerAddress &a : p.servers) {
+            hosts << a.host;
+            ports << QString::number(a.port);
+        }
+        libpq << QStringLiteral("host=") + libpqQuoted(hosts.join(u','))
+              << QStringLiteral("port=") + libpqQuoted(ports.join(u','))
+              << QLatin1String(kListOptions);
+    }
     const QString login = plain(p.login, "user");
     if (!p.sslRootCert.isEmpty())
         libpq << QStringLiteral("sslrootcert=") + libpqQuoted(p.sslRootCert);
@@ -65,7 +101,7 @@ QString buildConnectionString(const ConnectionParams &p)
     if (password == p.password && p.password.contains(u'%'))
         password = u'{' + p.password + u'}';
     QString s = QStringLiteral("DRIVER={%1};DATABASE=%2;SERVER=%3;PORT=%4;UID=%5;PWD=%6;")
-                    .arg(p.driver, database, server, QString::number(p.port), login, password);
+                    .arg(p.driver, database, server, port, login, password);
     if (!libpq.isEmpty()) {
         QString opt = libpq.join(u' ');
         opt.replace(u'}', QStringLiteral("}}"));
@@ -144,7 +180,9 @@ void Connection::connectNow()
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!odbc::succeeded(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc)))
         throw DbError(QStringLiteral("Не удалось инициализировать ODBC"));
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    const bool list = m_connectionString.contains(QLatin1String(kListOptions));
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(list ? kListLoginTimeout : kLoginTimeout), 0);
     const SQLRETURN rc
         = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR *>(odbc::wide(m_connectionString)),
                             SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);

@@ -1,6 +1,7 @@
 #pragma once
 // The one database connection of the program: ODBC through unixODBC to psqlODBC.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -8,11 +9,22 @@ namespace db {
 
 // Options every connection string ends with (after a ";").
 extern const char *const kDriverOptions;
+// libpq's options of a list of servers, after the list in pqopt.
+extern const char *const kListOptions;
+
+// One server of a list: its host and port.
+struct ServerAddress
+{
+    QString host;
+    int port = 5432;
+    bool operator==(const ServerAddress &) const = default;
+};
 
 struct ConnectionParams
 {
     QString driver = QStringLiteral("PostgreSQL UNICODE");
     QString database;
+    // The one server, or the first of a list.
     QString server;
     int port = 5432;
     QString login;
@@ -22,6 +34,12 @@ struct ConnectionParams
     // the options'. sslrootcert travels in "pqopt" (the driver has no attribute of its own).
     QString sslMode;
     QString sslRootCert;
+    // A list of two servers or more (a primary and its standbys), tried in order: the
+    // connection goes to the one that takes writes. Empty for one server.
+    QList<ServerAddress> servers;
+
+    // One server, or the list (two or more): `server` and `port` name the first.
+    void setServers(const QList<ServerAddress> &list);
 };
 
 // Builds "DRIVER={..};DATABASE=..;SERVER=..;PORT=..;UID=..;PWD=..;<options>".
@@ -29,6 +47,9 @@ struct ConnectionParams
 // PWD is put in braces with '}' doubled (also when it holds '%', which the driver would decode);
 // the driver keeps braces of UID, DATABASE and SERVER as part of the value, so such a value is
 // left out there and passed as "pqopt={user='..'}" (libpq quoting) before the options.
+// A list of servers leaves SERVER and PORT empty (the driver would clip a list of ports) and goes
+// in pqopt as libpq's lists "host='h1,h2' port='p1,p2'" with target_session_attrs='read-write',
+// and with time limits that find a dead server in seconds (see kListOptions).
 QString buildConnectionString(const ConnectionParams &p);
 // Quotes one value of a connection string by the ODBC rules above (unchanged when safe).
 QString quoteOdbcValue(const QString &value);

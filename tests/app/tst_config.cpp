@@ -43,6 +43,8 @@ private Q_SLOTS:
     void showHiddenCommands();
     void connectionKeys_data();
     void connectionKeys();
+    void servers_data();
+    void servers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -210,6 +212,47 @@ void TestConfig::connectionKeys()
         QVERIFY2(c.problem.contains(problem), qPrintable(c.problem));
         QVERIFY2(c.problem.contains(QStringLiteral("не подключается")), qPrintable(c.problem));
     }
+}
+
+using Servers = QList<db::ServerAddress>;
+
+void TestConfig::servers_data()
+{
+    QTest::addColumn<QString>("fileLines"); // server and port lines of tabel.conf
+    QTest::addColumn<QString>("argument"); // the first argument; none: no arguments
+    QTest::addColumn<Servers>("servers");
+    const QString none;
+    QTest::newRow("file, one server") << "server=db.example\nport=5544\n"
+                                      << none << Servers {{"db.example", 5544}};
+    QTest::newRow("file, list") << "server=db-a:5433,db-b\nport=5544\n"
+                                << none << Servers {{"db-a", 5433}, {"db-b", 5544}};
+    QTest::newRow("file, quoted list, blanks")
+        << "server=\"db-a:5433 , [fe80::1]:5434\"\n"
+        << none << Servers {{"db-a", 5433}, {"fe80::1", 5434}};
+    QTest::newRow("argument, one server") << "server=db.example\nport=5544\n"
+                                          << "10.0.0.7:6000" << Servers {{"10.0.0.7", 6000}};
+    QTest::newRow("argument, host alone") << "server=db.example\nport=5544\n"
+                                          << "10.0.0.7" << Servers {{"10.0.0.7", 5432}};
+    QTest::newRow("argument, list")
+        << "server=db.example\nport=5544\n"
+        << "10.0.0.7:6000,10.0.0.8," << Servers {{"10.0.0.7", 6000}, {"10.0.0.8", 5432}};
+}
+
+void TestConfig::servers()
+{
+    QFETCH(QString, fileLines);
+    QFETCH(QString, argument);
+    QFETCH(Servers, servers);
+    {
+        QFile f(AppConfig::filePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fileLines.toUtf8());
+    }
+    const AppConfig c = AppConfig::load();
+    QStringList args {QStringLiteral("tabel")};
+    if (!argument.isNull())
+        args << argument << QStringLiteral("plant");
+    QCOMPARE(CommandLine::fromArguments(args).servers(c), servers);
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

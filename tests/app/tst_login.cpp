@@ -92,6 +92,7 @@ private Q_SLOTS:
     void accessModes();
     void failedLogin_data();
     void failedLogin();
+    void missingDatabaseAtStart_data();
     void missingDatabaseAtStart();
     void specialCharactersInPassword();
     void oneArgumentUsesDefaults();
@@ -318,13 +319,27 @@ void TestLogin::failedLogin()
     QVERIFY(!p.seams.modal.shown().contains(QStringLiteral("TForm1")));
 }
 
+void TestLogin::missingDatabaseAtStart_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("one server") << false;
+    // The box names the list as the login window does.
+    QTest::newRow("a list of servers") << true;
+}
+
 void TestLogin::missingDatabaseAtStart()
 {
+    QFETCH(bool, list);
     ProgramFixture p;
-    QVERIFY(!p.start({QStringLiteral("tabel"), p.serverArgument(), QStringLiteral("нет_такой")}));
+    const QString server
+        = list ? p.serverArgument() + u',' + p.serverArgument() : p.serverArgument();
+    QVERIFY(!p.start({QStringLiteral("tabel"), server, QStringLiteral("нет_такой")}));
     // The program's words in the box, the server's reason in the log beside them.
-    QCOMPARE(p.seams.messages.errors(),
-             QStringList {kNoConnection.arg(p.serverArgument(), QStringLiteral("нет_такой"))});
+    const QString box = list
+        ? QStringLiteral("Подключение к БД отсутсвует (серверы: %1, %1; БД: нет_такой)")
+              .arg(p.serverArgument())
+        : kNoConnection.arg(p.serverArgument(), QStringLiteral("нет_такой"));
+    QCOMPARE(p.seams.messages.errors(), QStringList {box});
     QCOMPARE(p.seams.end.count(), 1);
     const QStringList log = p.seams.errorLog().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(log.size(), 2);

@@ -74,11 +74,7 @@ void TestDbClusterDurability::initTestCase()
     m_script = testing::TestServer::get().pgctl;
     QVERIFY(!m_script.isEmpty());
     QVERIFY(m_dir.isValid());
-    // The postgres user runs the cluster when the tests run as root: it must reach the folder.
-    QFile::setPermissions(m_dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                              | QFileDevice::ReadOther | QFileDevice::ExeOther
-                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    testing::openToServer(m_dir.path());
     m_cluster = m_dir.filePath(QStringLiteral("data"));
     m_port = pg({QStringLiteral("free-port"), QStringLiteral("27300")});
 }

@@ -6,6 +6,7 @@
 #include "db/db_error.h"
 #include "support/test_db.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -68,6 +69,60 @@ private Q_SLOTS:
                      + QLatin1String(kDriverOptions));
         QVERIFY(QLatin1String(kDriverOptions).startsWith(QLatin1String("SSLmode=allow;")));
         QVERIFY(QLatin1String(kDriverOptions).endsWith(QLatin1String("OptionalErrors=0;XaOpt=1")));
+    }
+
+    // A list of servers: SERVER and PORT stay empty and the lists go to libpq in pqopt, quoted,
+    // with the choice of the server that takes writes; one server in the list form is the
+    // string of one server.
+    void serverListShape()
+    {
+        ConnectionParams p;
+        p.database = QStringLiteral("plant");
+        p.login = QStringLiteral("wvk");
+        p.password = QStringLiteral("pw");
+        p.setServers({{QStringLiteral("10.0.0.5"), 5433}});
+        QVERIFY(p.servers.isEmpty());
+        QCOMPARE(buildConnectionString(p),
+                 QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=plant;SERVER=10.0.0.5;"
+                                "PORT=5433;UID=wvk;PWD=pw;")
+                     + QLatin1String(kDriverOptions));
+        p.setServers({{QStringLiteral("db-a"), 5432}, {QStringLiteral("db-b"), 6543}});
+        QCOMPARE(p.server, QStringLiteral("db-a"));
+        QCOMPARE(buildConnectionString(p),
+                 QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=plant;SERVER=;PORT=;"
+                                "UID=wvk;PWD=pw;pqopt={host='db-a,db-b' port='5432,6543' ")
+                     + QLatin1String(kListOptions) + QStringLiteral("};")
+                     + QLatin1String(kDriverOptions));
+        QVERIFY(QLatin1String(kListOptions)
+                    .startsWith(QLatin1String("target_session_attrs='read-write' ")));
+        // A host that holds the string's syntax cannot add options of its own.
+        p.setServers({{QStringLiteral("a}' sslmode=disable;UID=x"), 1}, {QStringLiteral("b"), 2}});
+        QCOMPARE(buildConnectionString(p).section(QStringLiteral("PWD=pw;"), 1).section(u' ', 0, 1),
+                 QStringLiteral("pqopt={host='a}}\\' sslmode=disable;UID=x,b'"));
+    }
+
+    // libpq really gets the lists through the driver: a list whose first server does not
+    // answer connects to the second, also on a port other than the first's.
+    void serverListConnects()
+    {
+        testing::TestDatabase tdb;
+        const testing::TestServer &s = testing::TestServer::get();
+        ConnectionParams p = tdb.params();
+        QProcess free;
+        free.start(s.pgctl, {QStringLiteral("free-port"), QString::number(s.port + 1)});
+        QVERIFY(free.waitForFinished(30000));
+        const int nobody = QString::fromLatin1(free.readAll()).trimmed().toInt();
+        QVERIFY(nobody > 0 && nobody != s.port);
+        p.setServers({{s.host, nobody}, {s.host, s.port}});
+        Connection c;
+        c.open(buildConnectionString(p));
+        QCOMPARE(testing::scalarOn(c, QStringLiteral("select inet_server_port()")),
+                 QString::number(s.port));
+        // With no server that answers, it is refused.
+        p.setServers({{s.host, nobody}, {s.host, nobody}});
+        Connection none;
+        QVERIFY_THROWS_EXCEPTION(DbError, none.open(buildConnectionString(p)));
+        QVERIFY(!none.isOpen());
     }
 
     // Logins and passwords holding the characters of the string's syntax really log in.

@@ -7,6 +7,7 @@
 #include "support/report_fixture.h"
 #include "support/scratch_cluster.h"
 
+#include "core/data_module.h"
 #include "core/forms.h"
 #include "reports/engine/pages.h"
 #include "reports/summary_reports_window.h"
@@ -203,7 +204,17 @@ void TestReportServer::readsFromStreamingStandby()
     p.addRecord({QDate(kTodayYear, 3, 3), 1, other, 8, 0, 30, 0, 2});
     const QString server = QStringLiteral("127.0.0.1:%1").arg(standby.port());
     setReportServer(p, server);
-    p.in();
+    // The program's own list names the standby first: it works on the primary all the same,
+    // and its reports still read the standby.
+    const testing::TestServer &s = testing::TestServer::get();
+    QVERIFY(p.p.start({QStringLiteral("tabel"),
+                       QStringLiteral("%1,%2:%3").arg(server, s.host).arg(s.port), p.p.db.name()}));
+    p.p.login(QStringLiteral("senior"), QStringLiteral("senior"));
+    QVERIFY2(p.messages().shown().isEmpty(), qPrintable(p.messages().texts().join('\n')));
+    QVERIFY(dataModule().ADO_DB.connectionString().contains(QStringLiteral("target_session_attrs")));
+    db::Command primary(&dataModule().ADO_DB);
+    primary.setText(QStringLiteral("select pg_is_in_recovery()::text"));
+    QCOMPARE(primary.executeScalar().toString(), QStringLiteral("false"));
     const QString fromStandby = QStringLiteral("Данные резервного сервера ") + server;
 
     auto [names, note] = workerReport(p);

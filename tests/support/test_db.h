@@ -65,6 +65,10 @@ QString demoPassword(const QString &login);
 // First column of the first row as text ("" when no row), on a connection; throws DbError.
 QString scalarOn(db::Connection &c, const QString &sql);
 
+// Lets the postgres user, who runs a cluster when the tests run as root, reach a folder of the
+// test's where it makes one.
+void openToServer(const QString &folder);
+
 // Restarts the cluster's server (fast shutdown), waiting until it accepts connections again.
 void restartServer();
 // Stops the cluster's server (fast shutdown) until startServer(), which waits until it accepts
