@@ -8,15 +8,29 @@ TABEL_CMAKE_ARGS="${TABEL_CMAKE_ARGS:-} -DTABEL_WERROR=ON -DTABEL_LINE_TABLES=ON
 
 pgdir=$(mktemp -d /tmp/tabel-test.XXXXXX)
 chmod 755 "$pgdir"
-cleanup() { "$top/scripts/pg.sh" stop "$pgdir/data"; rm -rf "$pgdir"; }
+cleanup() {
+    "$top/scripts/pg.sh" stop "$pgdir/data" || true
+    "$top/scripts/pg.sh" stop "$pgdir/restarted" || true
+    rm -rf "$pgdir"
+}
 trap cleanup EXIT
+# A cluster with the template every writing test clones and a database of the demo plant.
+cluster() {
+    scripts/pg.sh start "$1" "$2"
+    scripts/load_db.sh "$1" "$2" tabel_template
+    scripts/load_db.sh "$1" "$2" tabel_demo demo
+}
+# The tests' cluster, and a second one for the tests that stop and start their server while
+# the others go on: both made at once.
 port=$(scripts/pg.sh free-port 25432)
-scripts/pg.sh start "$pgdir/data" "$port"
-# The template every writing test clones, and one with the demo plant in it.
-scripts/load_db.sh "$pgdir/data" "$port" tabel_template
-scripts/load_db.sh "$pgdir/data" "$port" tabel_demo demo
+restart_port=$(scripts/pg.sh free-port $((port + 1)))
+cluster "$pgdir/data" "$port" & first=$!
+cluster "$pgdir/restarted" "$restart_port" & second=$!
+wait $first
+wait $second
 
 export TABEL_TEST_HOST=127.0.0.1 TABEL_TEST_PORT=$port TABEL_TEST_SOCKET="$pgdir/data"
+export TABEL_TEST_RESTART_PORT=$restart_port TABEL_TEST_RESTART_SOCKET="$pgdir/restarted"
 export TABEL_TEST_ADMIN=tabel_admin TABEL_TEST_ADMIN_PASSWORD=tabel_admin
 export TABEL_TEST_TEMPLATE=tabel_template TABEL_TEST_DEMO=tabel_demo
 export TABEL_TEST_PGCTL="$top/scripts/pg.sh"

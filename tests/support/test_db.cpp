@@ -29,14 +29,17 @@ const TestServer &TestServer::get()
 {
     static const TestServer server = [] {
         TestServer s;
+        // A test that stops and starts its server does so on a cluster of its own, which the
+        // tests running beside it do not use.
+        const bool restarts = !qEnvironmentVariableIsEmpty("TABEL_TEST_RESTARTS");
         s.host = env("TABEL_TEST_HOST");
-        s.port = env("TABEL_TEST_PORT").toInt();
+        s.port = env(restarts ? "TABEL_TEST_RESTART_PORT" : "TABEL_TEST_PORT").toInt();
         s.admin = env("TABEL_TEST_ADMIN");
         s.adminPassword = env("TABEL_TEST_ADMIN_PASSWORD");
         s.templateDb = env("TABEL_TEST_TEMPLATE");
         s.demoDb = env("TABEL_TEST_DEMO", false);
         s.pgctl = env("TABEL_TEST_PGCTL");
-        s.dataDir = env("TABEL_TEST_SOCKET");
+        s.dataDir = env(restarts ? "TABEL_TEST_RESTART_SOCKET" : "TABEL_TEST_SOCKET");
         // A run under the office's locale that silently fell back to "C" (the locale not
         // generated) would prove nothing.
         const QByteArray wanted = qgetenv("LC_ALL").isEmpty() ? qgetenv("LANG") : qgetenv("LC_ALL");

@@ -16,13 +16,13 @@ namespace testing {
 struct TestServer
 {
     QString host; // TABEL_TEST_HOST
-    int port = 0; // TABEL_TEST_PORT
+    int port = 0; // TABEL_TEST_PORT (TABEL_TEST_RESTART_PORT for a test that restarts it)
     QString admin; // TABEL_TEST_ADMIN
     QString adminPassword;
     QString templateDb; // TABEL_TEST_TEMPLATE: the schema with no rows
     QString demoDb; // TABEL_TEST_DEMO: the schema with the demo plant
     QString pgctl; // TABEL_TEST_PGCTL: scripts/pg.sh
-    QString dataDir; // TABEL_TEST_SOCKET: the cluster's folder
+    QString dataDir; // TABEL_TEST_SOCKET (TABEL_TEST_RESTART_SOCKET): the cluster's folder
     static const TestServer &get(); // QFAIL-style abort with a clear text when unset
 };
 
