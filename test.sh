@@ -37,4 +37,6 @@ export TABEL_TEST_PGCTL="$top/scripts/pg.sh"
 # The tests' configuration, data and error log stay in the throwaway folder, not the user's.
 export XDG_CONFIG_HOME="$pgdir/config" XDG_DATA_HOME="$pgdir/data-home" XDG_STATE_HOME="$pgdir/state"
 cd build
-ctest --output-on-failure -j2
+# A test waits for the server and for its windows more than it computes: three at a time keep
+# two cores busy, where two left a third of the time idle.
+ctest --output-on-failure -j3
