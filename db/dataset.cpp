@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -315,6 +316,40 @@ int Dataset::fieldIndex(const QString &name) const
     return d->lookup(name);
 }
 
+namespace {
+
+// A value as asFloat() reads it.
+double floatOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toDouble();
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString:
+        return parseNumber(v.toString());
+    default:
+        throw ConversionError(QStringLiteral("«%1» не является числом").arg(displayText(v)));
+    }
+}
+
+// A stored value as asFloat() reads it, when it is a number; nullopt otherwise.
+std::optional<double> storedFloat(const StoredColumn &col, int row)
+{
+    if (col.isNull(row))
+        return 0.0;
+    if (col.field.type == FieldType::Integer)
+        return double(col.integers[row]);
+    if (col.field.type == FieldType::Float) // a decimal's nearest double is kept beside it
+        return col.numbers[row];
+    return std::nullopt;
+}
+
+} // namespace
+
 int Dataset::column(const QString &field) const
 {
     return requireField(field);
@@ -409,27 +444,10 @@ double Dataset::asFloat(int column) const
     requireColumn(column);
     int row = 0;
     if (const StoredColumn *col = stored(column, row)) {
-        if (col->isNull(row))
-            return 0;
-        if (col->field.type == FieldType::Integer)
-            return double(col->integers[row]);
-        if (col->field.type == FieldType::Float) // a decimal's nearest double is kept beside it
-            return col->numbers[row];
+        if (const auto number = storedFloat(*col, row))
+            return *number;
     }
-    const QVariant v = value(column);
-    if (v.isNull() || !v.isValid())
-        return 0;
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toDouble();
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QString:
-        return parseNumber(v.toString());
-    default:
-        throw ConversionError(QStringLiteral("«%1» не является числом").arg(displayText(v)));
-    }
+    return floatOf(value(column));
 }
 
 Decimal Dataset::asDecimal(int column) const
@@ -501,6 +519,18 @@ QVariant Dataset::valueAt(int visibleRow, int fieldIndex) const
     if (m_state == State::Edit && visibleRow == d->current)
         return d->buffer[fieldIndex];
     return d->table.columns[fieldIndex].value(d->view[visibleRow]);
+}
+
+double Dataset::floatAt(int visibleRow, int fieldIndex) const
+{
+    if (!isOpen() || visibleRow < 0 || visibleRow >= recordCount() || fieldIndex < 0
+        || fieldIndex >= int(d->table.columns.size()))
+        return 0;
+    if (!(m_state == State::Edit && visibleRow == d->current)) {
+        if (const auto number = storedFloat(d->table.columns[fieldIndex], d->view[visibleRow]))
+            return *number;
+    }
+    return floatOf(valueAt(visibleRow, fieldIndex));
 }
 
 Dataset::Bookmark Dataset::bookmark() const

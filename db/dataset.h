@@ -140,6 +140,8 @@ public:
     Decimal asDecimal(int column) const;
     // Row by visible position (0-based) for grids, without moving the cursor.
     QVariant valueAt(int visibleRow, int fieldIndex) const;
+    // The same as asFloat() reads it (0 for a null or a row that is not there), unboxed.
+    double floatAt(int visibleRow, int fieldIndex) const;
 
     Bookmark bookmark() const; // of the current row; -1 when none
     bool bookmarkValid(Bookmark b) const; // the row exists and passes the filter
