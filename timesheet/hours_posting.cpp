@@ -179,10 +179,10 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
         db::Dataset dt(&m_connection);
         db::CloseOnExit closeDt(dt);
         // A record without a worker has no hours row to go to.
-        dt.setSql(QStringLiteral("select extract(day from data)::integer as day, smena, w_id, "
-                                 "sum(time) as tim from accounts_dep.smena where data >= :first "
-                                 "and data < :next and w_id is not null group by data, smena, "
-                                 "w_id order by data"));
+        dt.setSql(QStringLiteral("select cast(extract(day from data) as integer) as day, "
+                                 "smena, w_id, sum(time) as tim from accounts_dep.smena where "
+                                 "data >= :first and data < :next and w_id is not null group by "
+                                 "data, smena, w_id order by data"));
         dt.params().setDate(QStringLiteral("first"), first);
         dt.params().setDate(QStringLiteral("next"), first.addMonths(1));
         dt.open();
