@@ -27,27 +27,14 @@ const int kMonth = 1;
 const int kYear = 2027;
 const int kShifts = 3;
 
-double median(std::vector<double> ms)
+// The month's rows cleared untimed, then `work` timed; in ms.
+double timeOnce(db::Connection &c, const std::function<void()> &work)
 {
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    return n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-}
-
-// The month cleared untimed, then `work` timed, `runs` times; the median in ms.
-double measure(db::Connection &c, int runs, const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
+    return bench::timeOnce(work, [&] {
         db::Command clear(&c);
         clear.setText(QStringLiteral("delete from accounts_dep.h_tabel"));
         clear.execute();
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(ms);
+    });
 }
 
 QString dayList(const QString &pattern)
@@ -205,37 +192,51 @@ int main(int argc, char **argv)
         fill.setText(QStringLiteral("analyze accounts_dep.smena"));
         fill.execute();
         out << "Месяц " << kMonth << "." << kYear << ": " << workers << " работников x " << kShifts
-            << " смены x 31 день = " << workers * kShifts * 31 << " записей смен; медиана из "
-            << runs << " прогонов" << Qt::endl;
+            << " смены x 31 день = " << workers * kShifts * 31
+            << " записей смен; медиана и минимум из " << runs << " прогонов, способы по очереди"
+            << Qt::endl;
 
-        const double oneStatement = measure(c, runs, [&] { setBased(c); });
-        const QString expected = digest(c);
-
+        // The two legs alternate round by round, so a change of load on the machine weighs on
+        // both; each leg's rows are read after its own run.
+        std::vector<double> oneMs, rebuildMs;
+        QString expected, rebuilt;
         int lastDay = 0, steps = 0;
-        const double rebuild = measure(c, runs, [&] {
-            lastDay = steps = 0;
-            timesheet::HoursPosting(c).rebuildMonth(kMonth, kYear, [&](int day) {
-                lastDay = day;
-                ++steps;
-            });
-        });
-        const QString rebuilt = digest(c);
+        for (int i = 0; i < runs; ++i) {
+            oneMs.push_back(timeOnce(c, [&] { setBased(c); }));
+            expected = digest(c);
+            rebuildMs.push_back(timeOnce(c, [&] {
+                lastDay = steps = 0;
+                timesheet::HoursPosting(c).rebuildMonth(kMonth, kYear, [&](int day) {
+                    lastDay = day;
+                    ++steps;
+                });
+            }));
+            rebuilt = digest(c);
+            if (rebuilt != expected)
+                break;
+        }
+        const bench::Timing one = bench::summarize(oneMs), rb = bench::summarize(rebuildMs);
+        const double oneStatement = one.median, rebuild = rb.median;
 
         int oldSteps = 0;
         double old = 0;
         QString oldRows = expected;
         if (withOld) {
-            old = measure(c, 1, [&] { statementByStatement(c, [&](int) { ++oldSteps; }); });
+            old = timeOnce(c, [&] { statementByStatement(c, [&](int) { ++oldSteps; }); });
             oldRows = digest(c);
         }
         bench::figure(QStringLiteral("rebuild.records"), workers * kShifts * 31);
         bench::figure(QStringLiteral("rebuild.set_based"), oneStatement);
         bench::figure(QStringLiteral("rebuild"), rebuild);
 
-        out << QStringLiteral("один set-based оператор:      %1 мс").arg(oneStatement, 0, 'f', 1)
+        out << QStringLiteral("один set-based оператор:      %1 мс (мин. %2)")
+                   .arg(oneStatement, 0, 'f', 1)
+                   .arg(one.min, 0, 'f', 1)
             << Qt::endl
-            << QStringLiteral("перестроение месяца:          %1 мс (прогресс: %2 шагов, до дня %3)")
+            << QStringLiteral("перестроение месяца:          %1 мс (мин. %2; прогресс: %3 шагов, "
+                              "до дня %4)")
                    .arg(rebuild, 0, 'f', 1)
+                   .arg(rb.min, 0, 'f', 1)
                    .arg(steps)
                    .arg(lastDay)
             << Qt::endl;
@@ -244,8 +245,9 @@ int main(int argc, char **argv)
                        .arg(old, 0, 'f', 1)
                 << Qt::endl;
         }
-        out << QStringLiteral("перестроение / set-based:     %1 (не больше 3)")
+        out << QStringLiteral("перестроение / set-based:     %1 (минимумы %2; не больше 3)")
                    .arg(rebuild / oneStatement, 0, 'f', 2)
+                   .arg(rb.min / one.min, 0, 'f', 2)
             << Qt::endl;
         if (withOld) {
             out << QStringLiteral("оператор за оператором / перестроение: %1 (не меньше 30)")

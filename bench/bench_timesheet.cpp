@@ -167,10 +167,7 @@ int main(int argc, char *argv[])
                .arg(QStringLiteral("min"), 9)
                .arg(QStringLiteral("aim"));
 
-    // Opening the month.
-    const Timing open = measure(n, [&] { w->ComboBox1Change(); });
-    const int rows = w->DBGrid1->model()->rowCount() + w->DBGrid2->model()->rowCount()
-        + w->DBGrid3->model()->rowCount();
+    // Opening the month, in turn with psql running the same statements.
     QStringList statements;
     for (db::Dataset *ds :
          {&dataModule().H_Tabel_1, &dataModule().H_Tabel_2, &dataModule().H_Tabel_3})
@@ -182,10 +179,15 @@ int main(int argc, char *argv[])
                                 QStringLiteral("-p"), cl.value(port),
                                 QStringLiteral("-U"), QStringLiteral("tabel_admin"),
                                 QStringLiteral("-d"), cl.value(database)};
-    std::vector<double> psqlMs;
-    for (int i = 0; i < n; ++i)
+    std::vector<double> openMs, psqlMs;
+    for (int i = 0; i < n; ++i) {
+        openMs.push_back(bench::timeOnce([&] { w->ComboBox1Change(); }));
         psqlMs.push_back(psqlTime(psqlArgs, statements));
+    }
+    const Timing open = summarize(openMs);
     const Timing psql = summarize(psqlMs);
+    const int rows = w->DBGrid1->model()->rowCount() + w->DBGrid2->model()->rowCount()
+        + w->DBGrid3->model()->rowCount();
     line(QStringLiteral("open the month (%1 rows)").arg(rows), open);
     bench::figure(QStringLiteral("timesheet.rows"), rows);
     bench::figure(QStringLiteral("timesheet.open"), open.median);
@@ -249,10 +251,15 @@ int main(int argc, char *argv[])
     // sheet's fonts and measures every name, which the exports after it find kept.
     const Timing firstPlain = measure(1, [&] { plain(values, plainPath); });
     const Timing firstExport = measure(1, exportOnce);
-    const Timing exportTime = measure(n, exportOnce);
+    std::vector<double> exportMs, plainMs;
+    for (int i = 0; i < n; ++i) {
+        exportMs.push_back(bench::timeOnce(exportOnce));
+        plainMs.push_back(bench::timeOnce([&] { plain(values, plainPath); }));
+    }
+    const Timing exportTime = summarize(exportMs);
+    const Timing plainTime = summarize(plainMs);
     line(QStringLiteral("plain libxlsxwriter, its first run"), firstPlain);
     line(QStringLiteral("the window's first export (names measured)"), firstExport);
-    const Timing plainTime = measure(n, [&] { plain(values, plainPath); });
     line(QStringLiteral("export through the window (%1 rows)").arg(values.size()), exportTime);
     line(QStringLiteral("plain libxlsxwriter"), plainTime);
     bench::figure(QStringLiteral("timesheet.export"), exportTime.median);

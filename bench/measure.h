@@ -29,19 +29,25 @@ inline Timing summarize(std::vector<double> ms)
     return {n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2, ms.front(), ms.back()};
 }
 
-// Runs `prepare` untimed (when given), then `work` timed, `runs` times; in ms.
+// Runs `prepare` untimed (when given), then `work` timed, once; in ms. Legs compared with each
+// other call it in turn, round by round, so a change of load on the machine weighs on both.
+inline double timeOnce(const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    if (prepare)
+        prepare();
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// timeOnce() `runs` times.
 inline Timing measure(int runs, const std::function<void()> &work,
                       const std::function<void()> &prepare = {})
 {
     std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        ms.push_back(timeOnce(work, prepare));
     return summarize(ms);
 }
 

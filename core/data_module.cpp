@@ -152,10 +152,15 @@ TDataModule6::TDataModule6(QObject *parent)
     // The entry editor opens the operations before any process was chosen: none are listed.
     operation.params().setInteger(QStringLiteral("id_proc_tech"), 0);
     // Each hours row is a line; two persons of one name read apart (the department after it).
+    // Only the columns the timesheet shows: the name, the days and their sum.
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QStringLiteral("h_tabel.d%1").arg(d);
     const QString sumDays
-        = QStringLiteral("select ") + core::workerCaptionSql()
+        = QStringLiteral("select ") + core::workerCaptionSql() + QStringLiteral(" fio, ")
+        + days.join(u',')
         + QStringLiteral(
-              " fio, h_tabel.*,(d1+d2+d3+d4+d5+d6+d7+d8+d9+d10+d11\n"
+              ",(d1+d2+d3+d4+d5+d6+d7+d8+d9+d10+d11\n"
               "+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25\n"
               "+d26+d27+d28+d29+d30+d31) as summ from accounts_dep.h_tabel, cmn_contractor.person "
               "where \nh_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth "

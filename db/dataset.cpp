@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -315,25 +316,108 @@ int Dataset::fieldIndex(const QString &name) const
     return d->lookup(name);
 }
 
+namespace {
+
+// A value as asFloat() reads it.
+double floatOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toDouble();
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString:
+        return parseNumber(v.toString());
+    default:
+        throw ConversionError(QStringLiteral("«%1» не является числом").arg(displayText(v)));
+    }
+}
+
+// A stored value as asFloat() reads it, when it is a number; nullopt otherwise.
+std::optional<double> storedFloat(const StoredColumn &col, int row)
+{
+    if (col.isNull(row))
+        return 0.0;
+    if (col.field.type == FieldType::Integer)
+        return double(col.integers[row]);
+    if (col.field.type == FieldType::Float) // a decimal's nearest double is kept beside it
+        return col.numbers[row];
+    return std::nullopt;
+}
+
+} // namespace
+
+int Dataset::column(const QString &field) const
+{
+    return requireField(field);
+}
+
+void Dataset::requireColumn(int column) const
+{
+    requireOpen();
+    if (column < 0 || column >= int(d->table.columns.size()))
+        throw DbError(QStringLiteral("Поле номер %1 не найдено").arg(column));
+}
+
+const StoredColumn *Dataset::stored(int column, int &row) const
+{
+    if (m_state == State::Edit || m_state == State::Insert || d->current < 0)
+        return nullptr;
+    row = d->view[d->current];
+    return &d->table.columns[column];
+}
+
 QVariant Dataset::value(const QString &field) const
 {
-    const int c = requireField(field);
+    return value(requireField(field));
+}
+
+QVariant Dataset::value(int column) const
+{
+    requireColumn(column);
     if (m_state == State::Edit || m_state == State::Insert)
-        return d->buffer[c];
+        return d->buffer[column];
     if (d->current < 0)
         return QVariant();
-    return d->table.columns[c].value(d->view[d->current]);
+    return d->table.columns[column].value(d->view[d->current]);
 }
 
 bool Dataset::isNull(const QString &field) const
 {
-    const QVariant v = value(field);
+    return isNull(requireField(field));
+}
+
+bool Dataset::isNull(int column) const
+{
+    requireColumn(column);
+    int row = 0;
+    if (const StoredColumn *col = stored(column, row))
+        return col->isNull(row);
+    const QVariant v = value(column);
     return v.isNull() || !v.isValid();
 }
 
 qint64 Dataset::asInteger(const QString &field) const
 {
-    const QVariant v = value(field);
+    return asInteger(requireField(field));
+}
+
+qint64 Dataset::asInteger(int column) const
+{
+    requireColumn(column);
+    int row = 0;
+    if (const StoredColumn *col = stored(column, row)) {
+        if (col->isNull(row))
+            return 0;
+        if (col->field.type == FieldType::Integer)
+            return col->integers[row];
+        if (col->field.type == FieldType::Float && !col->exact)
+            return qRound64(col->numbers[row]);
+    }
+    const QVariant v = value(column);
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == qMetaTypeId<Decimal>())
@@ -352,25 +436,60 @@ qint64 Dataset::asInteger(const QString &field) const
 
 double Dataset::asFloat(const QString &field) const
 {
-    const QVariant v = value(field);
-    if (v.isNull() || !v.isValid())
-        return 0;
-    if (v.typeId() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toDouble();
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QString:
-        return parseNumber(v.toString());
-    default:
-        throw ConversionError(QStringLiteral("«%1» не является числом").arg(displayText(v)));
+    return asFloat(requireField(field));
+}
+
+double Dataset::asFloat(int column) const
+{
+    requireColumn(column);
+    int row = 0;
+    if (const StoredColumn *col = stored(column, row)) {
+        if (const auto number = storedFloat(*col, row))
+            return *number;
     }
+    return floatOf(value(column));
+}
+
+Decimal Dataset::asDecimal(int column) const
+{
+    requireColumn(column);
+    int row = 0;
+    if (const StoredColumn *col = stored(column, row)) {
+        if (col->isNull(row))
+            return Decimal();
+        if (col->field.type == FieldType::Float && col->exact)
+            return col->decimals[row];
+        if (col->field.type == FieldType::Integer)
+            return Decimal::fromInteger(col->integers[row]);
+    }
+    const QVariant v = value(column);
+    if (v.isNull() || !v.isValid())
+        return Decimal();
+    if (v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    if (v.typeId() == QMetaType::LongLong)
+        return Decimal::fromInteger(v.toLongLong());
+    if (v.typeId() == QMetaType::QString)
+        return Decimal::parse(v.toString());
+    return Decimal::fromDouble(asFloat(column));
 }
 
 QString Dataset::asString(const QString &field) const
 {
-    return displayText(value(field));
+    return asString(requireField(field));
+}
+
+QString Dataset::asString(int column) const
+{
+    requireColumn(column);
+    int row = 0;
+    if (const StoredColumn *col = stored(column, row)) {
+        if (col->isNull(row))
+            return QString();
+        if (col->field.type == FieldType::String || col->field.type == FieldType::Boolean)
+            return col->texts[row];
+    }
+    return displayText(value(column));
 }
 
 QDate Dataset::asDate(const QString &field) const
@@ -400,6 +519,18 @@ QVariant Dataset::valueAt(int visibleRow, int fieldIndex) const
     if (m_state == State::Edit && visibleRow == d->current)
         return d->buffer[fieldIndex];
     return d->table.columns[fieldIndex].value(d->view[visibleRow]);
+}
+
+double Dataset::floatAt(int visibleRow, int fieldIndex) const
+{
+    if (!isOpen() || visibleRow < 0 || visibleRow >= recordCount() || fieldIndex < 0
+        || fieldIndex >= int(d->table.columns.size()))
+        return 0;
+    if (!(m_state == State::Edit && visibleRow == d->current)) {
+        if (const auto number = storedFloat(d->table.columns[fieldIndex], d->view[visibleRow]))
+            return *number;
+    }
+    return floatOf(valueAt(visibleRow, fieldIndex));
 }
 
 Dataset::Bookmark Dataset::bookmark() const

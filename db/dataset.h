@@ -18,6 +18,7 @@ namespace db {
 
 class Connection;
 struct ResultTable;
+struct StoredColumn;
 
 enum class FieldType { Integer, Float, String, Date, DateTime, Boolean };
 
@@ -126,8 +127,21 @@ public:
     // dates dd.MM.yyyy, timestamps dd.MM.yyyy hh:mm:ss
     QString asString(const QString &field) const;
     QDate asDate(const QString &field) const; // null -> invalid date
+    // The same reads by column index, for loops over rows: the index taken once before the loop
+    // (column() throws when the field is missing), no name looked up per row, and integers and
+    // floats read straight from the stored column, without a QVariant.
+    int column(const QString &field) const;
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    qint64 asInteger(int column) const;
+    double asFloat(int column) const;
+    QString asString(int column) const;
+    // A decimal column's value with every digit (null -> null Decimal); other numbers converted.
+    Decimal asDecimal(int column) const;
     // Row by visible position (0-based) for grids, without moving the cursor.
     QVariant valueAt(int visibleRow, int fieldIndex) const;
+    // The same as asFloat() reads it (0 for a null or a row that is not there), unboxed.
+    double floatAt(int visibleRow, int fieldIndex) const;
 
     Bookmark bookmark() const; // of the current row; -1 when none
     bool bookmarkValid(Bookmark b) const; // the row exists and passes the filter
@@ -173,6 +187,10 @@ private:
     void requireOpen() const;
     void requireTable() const;
     int requireField(const QString &name) const;
+    void requireColumn(int column) const;
+    // The stored column and row the current value of `column` is read from; nullptr while a
+    // row is edited or inserted (the value is in the buffer) or when there is no current row.
+    const StoredColumn *stored(int column, int &row) const;
     void rebuild(bool keepCurrent);
     void setCurrent(int visibleRow);
     QString qualifiedCast(int column) const;

@@ -171,28 +171,40 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
                                    "year=:year"));
         cmd.execute();
 
-        // The day groups are read day by day (the progress follows them) and gathered here;
-        // the rows are written together at the end, each worker and shift number once.
+        // The month's day groups in one statement, in the order of the days: the progress
+        // follows the days as the rows reach them. The rows are written together at the end,
+        // each worker and shift number once.
         using Hours = std::array<std::optional<int>, kDays>;
         std::map<std::pair<int, int>, Hours> rows; // (shift number, worker) -> hours per day
         db::Dataset dt(&m_connection);
-        dt.setSql(QStringLiteral(" select smena, w_id, sum(time) as tim from accounts_dep.smena "
-                                 "where data=:data group by smena,w_id;"));
-        for (int day = 1; day <= days; ++day) {
-            dt.params().setDate(QStringLiteral("data"), QDate(year, month, day));
-            dt.open();
-            for (dt.first(); !dt.eof(); dt.next()) {
-                // A record without a worker has no hours row to go to.
-                if (dt.isNull(QStringLiteral("w_id")))
-                    continue;
-                const std::pair key(int(dt.asInteger(QStringLiteral("smena"))),
-                                    int(dt.asInteger(QStringLiteral("w_id"))));
-                rows[key][day - 1] = int(dt.asInteger(QStringLiteral("tim")));
+        db::CloseOnExit closeDt(dt);
+        // A record without a worker has no hours row to go to.
+        dt.setSql(QStringLiteral("select cast(extract(day from data) as integer) as day, "
+                                 "smena, w_id, sum(time) as tim from accounts_dep.smena where "
+                                 "data >= :first and data < :next and w_id is not null group by "
+                                 "data, smena, w_id order by data"));
+        dt.params().setDate(QStringLiteral("first"), first);
+        dt.params().setDate(QStringLiteral("next"), first.addMonths(1));
+        dt.open();
+        const int dayCol = dt.column(QStringLiteral("day"));
+        const int shiftCol = dt.column(QStringLiteral("smena"));
+        const int workerCol = dt.column(QStringLiteral("w_id"));
+        const int hoursCol = dt.column(QStringLiteral("tim"));
+        int reached = 0; // the last day the progress was told of
+        auto reach = [&](int day) {
+            for (; reached < day; ++reached) {
+                if (progress)
+                    progress(reached + 1);
             }
-            dt.close();
-            if (progress)
-                progress(day);
+        };
+        for (dt.first(); !dt.eof(); dt.next()) {
+            const int day = int(dt.asInteger(dayCol));
+            reach(day - 1); // the days before this one are done
+            const std::pair key(int(dt.asInteger(shiftCol)), int(dt.asInteger(workerCol)));
+            rows[key][day - 1] = int(dt.asInteger(hoursCol));
         }
+        dt.close();
+        reach(days);
 
         // Rows with the same days posted share one insert; the days without records are left
         // out of it and keep the column default, as a day-by-day posting leaves them.

@@ -14,22 +14,40 @@
 
 namespace reports {
 
+// Field names as the program writes them, each found once per prepare: a linear scan of the
+// few names a layout reads costs less than hashing a name on every cell read.
+class FieldMemo
+{
+public:
+    explicit FieldMemo(const RowSource *data)
+        : m_data(data)
+    {
+    }
+    int indexOf(const QString &field); // a field the rows lack throws DbError
+
+private:
+    const RowSource *m_data;
+    std::vector<std::pair<QString, int>> m_found;
+};
+
 // The row a band is printed for. Values of a row that does not exist (an empty report's
 // footers) are null: numbers read 0, texts "".
 class Row
 {
 public:
-    Row(const RowSource *data, int row, QHash<QString, int> *fieldCache);
+    Row(const RowSource *data, int row, FieldMemo *fields);
     QVariant value(const QString &field) const; // a field the rows lack throws DbError
     double number(const QString &field) const;
     QString text(const QString &field) const; // in the program's display format
+    // The same by the field's column, resolved once before the rows are walked.
+    QVariant value(int field) const { return m_row < 0 ? QVariant() : m_data->value(m_row, field); }
+    double number(int field) const { return m_row < 0 ? 0.0 : m_data->number(m_row, field); }
     bool exists() const { return m_row >= 0; }
 
 private:
-    int indexOf(const QString &field) const;
     const RowSource *m_data;
     int m_row;
-    QHash<QString, int> *m_cache;
+    FieldMemo *m_fields;
 };
 
 using Compute = std::function<QVariant(const Row &)>;

@@ -17,34 +17,9 @@ namespace reports {
 
 // --- the row -------------------------------------------------------------------------------
 
-Row::Row(const RowSource *data, int row, QHash<QString, int> *fieldCache)
-    : m_data(data)
-    , m_row(row)
-    , m_cache(fieldCache)
+double RowSource::number(int row, int field) const
 {
-}
-
-int Row::indexOf(const QString &field) const
-{
-    const auto it = m_cache->constFind(field);
-    if (it != m_cache->constEnd())
-        return *it;
-    const int i = m_data->fieldIndex(field);
-    if (i < 0)
-        throw db::DbError(QStringLiteral("Поле «%1» не найдено").arg(field));
-    m_cache->insert(field, i);
-    return i;
-}
-
-QVariant Row::value(const QString &field) const
-{
-    const int i = indexOf(field);
-    return m_row < 0 ? QVariant() : m_data->value(m_row, i);
-}
-
-double Row::number(const QString &field) const
-{
-    const QVariant v = value(field);
+    const QVariant v = value(row, field);
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == qMetaTypeId<db::Decimal>())
@@ -52,6 +27,37 @@ double Row::number(const QString &field) const
     if (v.typeId() == QMetaType::QString)
         return db::parseNumber(v.toString());
     return v.toDouble();
+}
+
+int FieldMemo::indexOf(const QString &field)
+{
+    for (const auto &[name, index] : m_found) {
+        if (name == field)
+            return index;
+    }
+    const int i = m_data->fieldIndex(field);
+    if (i < 0)
+        throw db::DbError(QStringLiteral("Поле «%1» не найдено").arg(field));
+    if (m_found.size() < 64) // names built per row (none today) are not all kept
+        m_found.emplace_back(field, i);
+    return i;
+}
+
+Row::Row(const RowSource *data, int row, FieldMemo *fields)
+    : m_data(data)
+    , m_row(row)
+    , m_fields(fields)
+{
+}
+
+QVariant Row::value(const QString &field) const
+{
+    return value(m_fields->indexOf(field));
+}
+
+double Row::number(const QString &field) const
+{
+    return number(m_fields->indexOf(field));
 }
 
 QString Row::text(const QString &field) const
@@ -146,6 +152,7 @@ public:
         , m_data(data)
         , m_caption(caption)
         , m_paper(layout.paperSize())
+        , m_fields(&data)
     {
         m_limit = m_paper.height() - L.marginBottom - (L.pageFooter ? L.pageFooter->height : 0.0);
         collectSums();
@@ -320,18 +327,31 @@ private:
         m_totals.assign(m_sums.size(), 0.0);
     }
 
-    static QVariant keyOf(const Group &g, const Row &row)
+    // The column of a field cell, of a sum of a field or of a group's break key: found the
+    // first time it is read (a field the rows lack throws then, as a read by name does) and
+    // kept for the rest of the prepare.
+    int columnOf(const void *reader, const QString &field)
     {
-        return g.key ? g.key(row) : row.value(g.keyField);
+        const auto known = m_columns.find(reader);
+        if (known != m_columns.end())
+            return known->second;
+        const int i = m_fields.indexOf(field);
+        m_columns.emplace(reader, i);
+        return i;
     }
 
-    static double summand(const Cell &c, const Row &row)
+    QVariant keyOf(const Group &g, const Row &row)
+    {
+        return g.key ? g.key(row) : row.value(columnOf(&g, g.keyField));
+    }
+
+    double summand(const Cell &c, const Row &row)
     {
         if (c.compute) {
             const QVariant v = c.compute(row);
             return v.isNull() ? 0.0 : v.toDouble();
         }
-        return row.number(c.field);
+        return row.number(columnOf(&c, c.field));
     }
 
     void startPage()
@@ -504,7 +524,7 @@ private:
     {
         switch (c.kind) {
         case CellKind::Field:
-            return formatValue(row.value(c.field), c.mask);
+            return formatValue(row.value(columnOf(&c, c.field)), c.mask);
         case CellKind::Label:
             return c.text;
         case CellKind::Caption:
@@ -539,7 +559,8 @@ private:
     double m_y = 0;
     double m_bodyTop = 0;
     PreparedReport m_out;
-    QHash<QString, int> m_fields;
+    FieldMemo m_fields;
+    std::unordered_map<const void *, int> m_columns; // by the cell or group that reads it
     std::vector<const Cell *> m_sums;
     std::unordered_map<const Cell *, size_t> m_sumIndex;
     std::vector<double> m_totals;

@@ -18,6 +18,10 @@ public:
     // The value as the data layer reads it (numerics as db::Decimal, dates as QDate); null
     // when the value is null. Rows run 0..rowCount() - 1 in the order they are printed.
     virtual QVariant value(int row, int field) const = 0;
+    // The value as a number (null: 0; a decimal as its nearest double; a text in the program's
+    // number format), for sums: a source that holds numbers unboxed gives them without a
+    // QVariant.
+    virtual double number(int row, int field) const;
 };
 
 } // namespace reports

@@ -20,6 +20,7 @@ public:
     int rowCount() const override { return m_data.recordCount(); }
     int fieldIndex(const QString &field) const override { return m_data.fieldIndex(field); }
     QVariant value(int row, int field) const override { return m_data.valueAt(row, field); }
+    double number(int row, int field) const override { return m_data.floatAt(row, field); }
 
 private:
     const db::Dataset &m_data;

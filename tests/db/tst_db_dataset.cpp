@@ -181,6 +181,88 @@ private Q_SLOTS:
         }
     }
 
+    // Reads by column index give what reads by name give, row by row (a row of nulls too), for
+    // every type; while a row is edited they read the edited values.
+    void readsByColumn()
+    {
+        run(QStringLiteral("delete from kinds"));
+        run(QStringLiteral(
+            "insert into kinds (i, b, n0, n4, f, t, v, d, ts, ok, code) values"
+            " (7, 9000000000, 123456789012345, 12.3456, 0.5, '12,5', 'вар', '2024-02-29',"
+            " '2024-02-29 13:45:10.250', true, 42), (null, null, null, null, null, null, null,"
+            " null, null, null, null)"));
+        Dataset ds(m_conn.get());
+        ds.setSql(QStringLiteral("select k.*, k.i + 0.5 as half from kinds k order by k.id"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), 2);
+        struct Expect
+        {
+            const char *name;
+            double number; // -1: not a number
+            const char *text;
+        };
+        const Expect expected[] = {
+            {"i", 7, "7"},
+            {"b", 9000000000.0, "9000000000"},
+            {"n0", 123456789012345.0, "123456789012345"},
+            {"n4", 12.3456, "12,3456"},
+            {"f", 0.5, "0,5"},
+            {"t", 12.5, "12,5"},
+            {"v", -1, "вар"},
+            {"d", -1, "29.02.2024"},
+            {"ok", -1, "1"},
+            {"code", 42, "42"},
+            {"half", 7.5, "7,5"},
+        };
+        for (const Expect &e : expected) {
+            const QString name = QLatin1String(e.name);
+            const int c = ds.column(name);
+            QCOMPARE(c, ds.fieldIndex(name));
+            ds.first();
+            QVERIFY(!ds.isNull(c));
+            QCOMPARE(ds.asString(c), QString::fromUtf8(e.text));
+            if (e.number >= 0) {
+                QCOMPARE(ds.asFloat(c), e.number);
+                QCOMPARE(ds.floatAt(0, c), e.number);
+                if (name != QLatin1String("t"))
+                    QCOMPARE(ds.asInteger(c), qRound64(e.number));
+            }
+            ds.next(); // the row of nulls
+            QVERIFY(ds.isNull(c));
+            QCOMPARE(ds.asString(c), QString());
+            QCOMPARE(ds.asInteger(c), 0);
+            QCOMPARE(ds.asFloat(c), 0.0);
+            QCOMPARE(ds.floatAt(1, c), 0.0);
+        }
+        ds.first();
+        const int n4 = ds.column(QStringLiteral("n4"));
+        QCOMPARE(ds.asDecimal(n4).text(), QStringLiteral("12,3456"));
+        QCOMPARE(ds.asDecimal(ds.column(QStringLiteral("i"))).text(), QStringLiteral("7"));
+        QVERIFY(ds.asDecimal(n4) == db::Decimal::parse(QStringLiteral("12.3456")));
+        QCOMPARE(ds.floatAt(5, n4), 0.0); // no such row
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.column(QStringLiteral("nope")));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.asInteger(int(ds.fields().size())));
+        ds.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.asInteger(0));
+
+        Dataset table(m_conn.get());
+        table.setTable(QStringLiteral("kinds"));
+        table.open();
+        table.setSort(QStringLiteral("id"));
+        table.first();
+        const int f = table.column(QStringLiteral("f"));
+        const int t = table.column(QStringLiteral("t"));
+        table.edit();
+        table.setValue(QStringLiteral("f"), QStringLiteral("2,25"));
+        table.setValue(QStringLiteral("t"), QVariant());
+        QCOMPARE(table.asFloat(f), 2.25);
+        QCOMPARE(table.floatAt(0, f), 2.25);
+        QVERIFY(table.isNull(t));
+        table.cancel();
+        QCOMPARE(table.asFloat(f), 0.5);
+        QCOMPARE(table.asFloat(t), 12.5);
+    }
+
     // A name is found in any case and with blanks around, and always among the columns of the
     // statement open now: the same name read before a reopen with other columns finds its new
     // place, and a name that was missing is found once it is there.

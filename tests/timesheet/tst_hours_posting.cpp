@@ -514,10 +514,9 @@ void TestHoursPosting::rebuildAllOrNothing()
             db.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(backend));
     };
     QVERIFY_THROWS_EXCEPTION(std::exception, p.rebuildMonth(11, 2026, progress));
-    QCOMPARE(lastDay,
-             fault == QLatin1String("refuse")     ? 30
-                 : fault == QLatin1String("stop") ? 15
-                                                  : 10);
+    // The month is read in one statement before the walk: a connection lost during it is met
+    // by the writes after the last day.
+    QCOMPARE(lastDay, fault == QLatin1String("stop") ? 15 : 30);
     QVERIFY(!c.inTransaction());
     QCOMPARE(allHoursRows(db), before);
 
