@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test against a throwaway PostgreSQL cluster.
+# Installs what is missing, builds, and runs every test against throwaway PostgreSQL clusters.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
