@@ -115,13 +115,8 @@ void TForm23::logIn()
         journal->currentPassword = m_config.password;
     }
 
-    db::ConnectionParams p;
-    p.database = m_commandLine.database(m_config);
-    p.setServers(m_commandLine.servers(m_config));
-    p.login = journal->currentLogin;
-    p.password = journal->currentPassword;
-    p.sslMode = m_config.sslMode;
-    p.sslRootCert = m_config.sslRootCert;
+    db::ConnectionParams p = m_commandLine.connectionParams(m_config, journal->currentLogin,
+                                                            journal->currentPassword);
     dm.ADO_DB.close();
     try {
         dm.ADO_DB.open(db::buildConnectionString(p));

@@ -151,13 +151,7 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
     // loading the driver while the window was being built slowed the window more than it
     // saved.
     PendingStart pending;
-    db::ConnectionParams &p = pending.params;
-    p.database = cl.database(config);
-    p.setServers(cl.servers(config));
-    p.login = config.login;
-    p.password = config.password;
-    p.sslMode = config.sslMode;
-    p.sslRootCert = config.sslRootCert;
+    pending.params = cl.connectionParams(config, config.login, config.password);
     if (!config.problem.isEmpty()) {
         pending.problem = config.problem;
         if (wake)
@@ -166,7 +160,7 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
     }
     pending.connecting = std::async(
         std::launch::async,
-        [&connection = f.dataModule->ADO_DB, text = db::buildConnectionString(p), wake] {
+        [&connection = f.dataModule->ADO_DB, text = db::buildConnectionString(pending.params), wake] {
             const auto wakeUp = qScopeGuard([wake] {
                 if (wake)
                     wake->signal();

@@ -193,6 +193,19 @@ QList<db::ServerAddress> CommandLine::servers(const AppConfig &c) const
     return {{server(c), port(c)}};
 }
 
+db::ConnectionParams CommandLine::connectionParams(const AppConfig &c, const QString &login,
+                                                   const QString &password) const
+{
+    db::ConnectionParams p;
+    p.database = database(c);
+    p.setServers(servers(c));
+    p.login = login;
+    p.password = password;
+    p.sslMode = c.sslMode;
+    p.sslRootCert = c.sslRootCert;
+    return p;
+}
+
 QString serverAndDatabase(const QString &server, const QString &database, bool capital)
 {
     if (!server.contains(u',')) {

@@ -61,6 +61,9 @@ struct CommandLine
     QString database(const AppConfig &c) const;
     // The servers in the order they are tried: one, or the list; never empty.
     QList<db::ServerAddress> servers(const AppConfig &c) const;
+    // Where and how a login connects: the database, the servers and the encryption.
+    db::ConnectionParams connectionParams(const AppConfig &c, const QString &login,
+                                          const QString &password) const;
 };
 
 // The servers of a list "host1:port1,host2:port2" (blanks around items ignored; an item
