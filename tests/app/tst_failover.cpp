@@ -279,21 +279,18 @@ void TestFailover::sessionGoesOn()
     // Each record once, with its own quantity, and the worker's hours of the day as its records
     // give them: nothing written twice.
     QCOMPARE(onPrimary(count).toInt(), before + 3);
+    const QString three = QStringLiteral("%1, %2, %3").arg(saved.at(0)).arg(saved.at(1)).arg(id);
     QCOMPARE(onPrimary(QStringLiteral("select string_agg(kol_vo::int::text, ',' order by id) "
-                                      "from accounts_dep.smena where id in (%1, %2, %3)")
-                           .arg(saved.at(0))
-                           .arg(saved.at(1))
-                           .arg(id)),
+                                      "from accounts_dep.smena where id in (%1)")
+                           .arg(three)),
              QStringLiteral("3,4,5"));
     // The history goes on: each record's making once, and the acceptance, by the clerk.
     QCOMPARE(onPrimary(QStringLiteral("select string_agg(n::text, ',' order by k) from (select "
                                       "s_kind || id_smena as k, count(*) as n from "
                                       "accounts_dep.smena_history where s_what = 'smena' and "
                                       "s_kind in ('insert', 'accept') and s_login = 'senior' and "
-                                      "id_smena in (%1, %2, %3) group by 1) h")
-                           .arg(saved.at(0))
-                           .arg(saved.at(1))
-                           .arg(id)),
+                                      "id_smena in (%1) group by 1) h")
+                           .arg(three)),
              QStringLiteral("1,1,1,1"));
     QCOMPARE(onPrimary(QStringLiteral("select case when (select d10 from accounts_dep.h_tabel "
                                       "where w_id = 24 and smena = 1 and month = 12 and year = "
