@@ -245,14 +245,24 @@ int main(int argc, char **argv)
                        .arg(old, 0, 'f', 1)
                 << Qt::endl;
         }
-        out << QStringLiteral("перестроение / set-based:     %1 (минимумы %2; не больше 3)")
+        // The rebuild is one statement plus the walk over its rows for the progress: no slower
+        // than the set-based statement that computes the same rows.
+        const bool rebuildOk = rebuild <= oneStatement;
+        out << QStringLiteral("перестроение / set-based:     %1 (минимумы %2; цель ≤ 1: %3)")
                    .arg(rebuild / oneStatement, 0, 'f', 2)
                    .arg(rb.min / one.min, 0, 'f', 2)
+                   .arg(rebuildOk ? QStringLiteral("да") : QStringLiteral("НЕТ"))
             << Qt::endl;
+        if (!rebuildOk)
+            rc = 1;
         if (withOld) {
-            out << QStringLiteral("оператор за оператором / перестроение: %1 (не меньше 30)")
+            const bool oldOk = old >= 30 * rebuild;
+            out << QStringLiteral("оператор за оператором / перестроение: %1 (цель ≥ 30: %2)")
                        .arg(old / rebuild, 0, 'f', 1)
+                       .arg(oldOk ? QStringLiteral("да") : QStringLiteral("НЕТ"))
                 << Qt::endl;
+            if (!oldOk)
+                rc = 1;
         }
         const bool same = expected == rebuilt && expected == oldRows;
         out << "строки: " << expected

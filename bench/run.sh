@@ -6,17 +6,12 @@
 #   TABEL_BENCH_FAILOVER=0       without the failover table of bench/run_failover.sh
 #   TABEL_BENCH_SCALE=0          without the scale table of bench/run_scale.sh at the end
 # Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build}"
+source "$(dirname "$0")/common.sh"
 runs="${TABEL_BENCH_RUNS:-20}"
 day=2027-01-15   # no demo record falls on it
 db=tabel_bench
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target bench_journal bench_startup bench_entry bench_history bench_report \
-    bench_memory
+bench_build build bench_journal bench_startup bench_entry bench_history bench_report bench_memory
 
 port=$(scripts/pg.sh free-port 25900)
 cluster=$(mktemp -d /tmp/tabel-bench.XXXXXX)
@@ -64,11 +59,11 @@ echo "Запуск до окна входа, мс: ${startup[*]}"
 echo "Запуск до проверки версии, мс: ${ready[*]}"
 
 # A missed aim is reported at the end; the other benchmarks still run.
-status=0
+missed=()
 XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_journal" \
     --server 127.0.0.1 --port "$port" --database "$db" --date "$day" --runs "$runs" \
     --startup-ms "$(IFS=,; echo "${startup[*]}")" --ready-ms "$(IFS=,; echo "${ready[*]}")" \
-    || status=$?
+    || missed+=("bench_journal")
 
 # The entry editor on the same large day. The records it changes need a requisition line; they
 # get one here as history written before the database kept the lines' need (the clerk's login may
@@ -81,33 +76,40 @@ WHERE s.id IN (SELECT id FROM accounts_dep.smena WHERE data = DATE '$day' AND sm
                AND ok = 'no' AND brak < kol_vo ORDER BY id LIMIT 2 * $runs);
 SQL
 XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_entry" \
-    --date "$day" --runs "$runs" || status=$?
+    --date "$day" --runs "$runs" || missed+=("bench_entry")
 
 # The record history: a save with and without it, and its window on a few hundred thousand
 # history rows of the large day's records (TABEL_BENCH_HISTORY_ROWS, 300,000 by default).
 psql_ -v day="$day" -v rows="${TABEL_BENCH_HISTORY_ROWS:-300000}" -f bench/history_rows.sql
 XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_history" \
-    --date "$day" --runs "$runs" --server 127.0.0.1 --port "$port" --database "$db" || status=$?
+    --date "$day" --runs "$runs" --server 127.0.0.1 --port "$port" --database "$db" \
+    || missed+=("bench_history")
 
 # Resident memory: every window created, a login, the large day's journal shown and scrolled.
 XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_memory" \
-    --date "$day" || status=$?
+    --date "$day" || missed+=("bench_memory")
 
 # The workers summary over the large day: 10,000 rows of its query, one per worker.
 XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_report" \
     --server 127.0.0.1 --port "$port" --database "$db" --from "$day" \
-    --to "$(date -d "$day + 1 day" +%F)" --runs "${TABEL_BENCH_REPORT_RUNS:-7}" || status=$?
+    --to "$(date -d "$day + 1 day" +%F)" --runs "${TABEL_BENCH_REPORT_RUNS:-7}" \
+    || missed+=("bench_report")
 
 # A primary and its standby of their own: the list's cost at connecting and the failover
 # (TABEL_BENCH_FAILOVER=0 leaves it out).
 if [ "${TABEL_BENCH_FAILOVER:-1}" != 0 ]; then
-    bench/run_failover.sh || status=$?
+    bench/run_failover.sh || missed+=("run_failover.sh")
 fi
 
 # A plant ten times the demo, on a cluster of its own (TABEL_BENCH_SCALE=0 leaves it out).
 if [ "${TABEL_BENCH_SCALE:-1}" != 0 ]; then
     cleanup
     trap - EXIT
-    bench/run_scale.sh || status=$?
+    bench/run_scale.sh || missed+=("run_scale.sh")
 fi
-exit $status
+echo
+if [ ${#missed[@]} -gt 0 ]; then
+    echo "bench/run.sh: не достигнуты цели: ${missed[*]}"
+    exit 1
+fi
+echo "bench/run.sh: Все цели достигнуты"

@@ -6,14 +6,10 @@
 #   TABEL_CLIENTS_SECONDS=180           how long they work
 #   TABEL_CLIENTS_SEED=1                start of the random sequence
 # The exit status is 1 when a check fails. Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build-bench}"
+source "$(dirname "$0")/common.sh"
 db=tabel_clients
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target bench_clients
+bench_build build-bench bench_clients
 
 port=$(scripts/pg.sh free-port 26700)
 cluster=$(mktemp -d /tmp/tabel-bench-clients.XXXXXX)

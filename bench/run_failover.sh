@@ -7,14 +7,10 @@
 #   TABEL_BENCH_CONNECTS=30        rounds of the connection legs
 #   TABEL_BENCH_FAILOVERS=5        failovers (each makes the old primary a standby again)
 # Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build}"
+source "$(dirname "$0")/common.sh"
 db=tabel_bench
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target bench_failover
+bench_build build bench_failover
 
 work=$(mktemp -d /tmp/tabel-failover.XXXXXX)
 chmod 755 "$work"

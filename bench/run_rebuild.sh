@@ -4,14 +4,10 @@
 #   bench/run_rebuild.sh             builds into $TABEL_BENCH_BUILD (default build-bench/)
 #   TABEL_BENCH_RUNS=5               runs per figure (the statement-by-statement one runs once)
 # Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build-bench}"
+source "$(dirname "$0")/common.sh"
 runs="${TABEL_BENCH_RUNS:-5}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target bench_rebuild
+bench_build build-bench bench_rebuild
 
 port=$(scripts/pg.sh free-port 26600)
 cluster=$(mktemp -d /tmp/tabel-bench-rebuild.XXXXXX)

@@ -5,19 +5,13 @@
 # case, its result and how long it took, restarts included.
 #   bench/run_restarts.sh          builds into $TABEL_BENCH_BUILD (default build/) and runs
 # Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build}"
+source "$(dirname "$0")/common.sh"
 
 cases=()
 for src in tests/*/tst_*_reconnect.cpp tests/db/tst_db_connection.cpp; do
     cases+=("$(basename "$src" .cpp)")
 done
-targets=()
-for c in "${cases[@]}"; do targets+=(--target "$c"); done
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" "${targets[@]}"
+bench_build build "${cases[@]}"
 
 port=$(scripts/pg.sh free-port 26900)
 work=$(mktemp -d /tmp/tabel-restarts.XXXXXX)

@@ -9,19 +9,15 @@
 #   10×: 30,000, 3,000, 100,000 and 3,000.
 #   bench/run_scale.sh           builds into $TABEL_BENCH_BUILD (default build/) and runs
 #   TABEL_BENCH_RUNS=7           runs per figure (the workers summary and the rebuild: 3)
-# Exit status 1 when an aim is missed. Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build}"
+# Exit status 1 when an aim of the table or of a benchmark is missed. Never part of the test run.
+source "$(dirname "$0")/common.sh"
 runs="${TABEL_BENCH_RUNS:-7}"
 few="${TABEL_BENCH_FEW_RUNS:-3}"
 day=2027-01-15    # the journal's day; no demo record falls on it
 summary=2027-01-16 # the workers summary's day
 benches=(bench_scale_journal bench_timesheet bench_rebuild bench_report bench_memory)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" $(printf -- '--target %s ' "${benches[@]}")
+bench_build build "${benches[@]}"
 
 port=$(scripts/pg.sh free-port 26900)
 work=$(mktemp -d /tmp/tabel-bench-scale.XXXXXX)
@@ -53,14 +49,18 @@ for k in 1 10; do
 done
 
 # Each benchmark runs at 1× and then at 10×, so a load that comes and goes on the machine
-# weighs on both sizes alike. Their own aims are theirs; the table below holds the ratios.
+# weighs on both sizes alike. Their own aims count as well as the table's ratios below.
+missed=()
 at() {
     local k=$1
     shift
     echo
     echo "=== ${k}×: $(basename "$1") ==="
     TABEL_BENCH_FIGURES=$work/figures$k XDG_CONFIG_HOME=$work/home$k XDG_RUNTIME_DIR=$work/run \
-        QT_QPA_PLATFORM=offscreen "$@" || echo "(код завершения $?)"
+        QT_QPA_PLATFORM=offscreen "$@" || {
+        echo "(код завершения $?)"
+        missed+=("$(basename "$1") ${k}×")
+    }
 }
 for k in 1 10; do
     at $k "$build/bench/bench_scale_journal" --server 127.0.0.1 --port "$port" \
@@ -168,6 +168,12 @@ printf '%s\n' "${table[@]}" | LC_ALL=C awk -F'|' -v one="$work/figures1" -v ten=
     }
     END {
         print ""
-        print failed ? "Не достигнуто целей: " failed : "Все цели достигнуты"
+        if (failed)
+            print "Не достигнуто целей таблицы: " failed
         exit failed ? 1 : 0
-    }'
+    }' || missed+=("таблица")
+if [ ${#missed[@]} -gt 0 ]; then
+    echo "Не достигнуты цели: ${missed[*]}"
+    exit 1
+fi
+echo "Все цели достигнуты"

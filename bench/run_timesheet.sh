@@ -4,15 +4,11 @@
 #   bench/run_timesheet.sh           builds into $TABEL_BENCH_BUILD (default build-bench/)
 #   TABEL_BENCH_RUNS=10              runs per figure
 # Never part of the test run.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$top"
-build="${TABEL_BENCH_BUILD:-build-bench}"
+source "$(dirname "$0")/common.sh"
 runs="${TABEL_BENCH_RUNS:-10}"
 db=tabel_bench
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TABEL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target bench_timesheet
+bench_build build-bench bench_timesheet
 
 port=$(scripts/pg.sh free-port 26700)
 cluster=$(mktemp -d /tmp/tabel-bench-timesheet.XXXXXX)
