@@ -66,7 +66,8 @@ TDataModule6::TDataModule6(QObject *parent)
                                                             {&operation, "operation"},
                                                             {&H_Tabel_1, "H_Tabel_1"},
                                                             {&H_Tabel_2, "H_Tabel_2"},
-                                                            {&H_Tabel_3, "H_Tabel_3"}};
+                                                            {&H_Tabel_3, "H_Tabel_3"},
+                                                            {&H_Tabel, "H_Tabel"}};
     for (const auto &[ds, name] : named) {
         ds->setConnection(&ADO_DB);
         ds->setObjectName(QLatin1String(name));
@@ -152,22 +153,32 @@ TDataModule6::TDataModule6(QObject *parent)
     // The entry editor opens the operations before any process was chosen: none are listed.
     operation.params().setInteger(QStringLiteral("id_proc_tech"), 0);
     // Each hours row is a line; two persons of one name read apart (the department after it).
-    // Only the columns the timesheet shows: the name, the days and their sum.
+    // Only the columns the timesheet shows: the name, the days and their sum, and the shift
+    // that sends the row to its grid.
     QStringList days;
     for (int d = 1; d <= 31; ++d)
         days << QStringLiteral("h_tabel.d%1").arg(d);
-    const QString sumDays
-        = QStringLiteral("select ") + core::workerCaptionSql() + QStringLiteral(" fio, ")
-        + days.join(u',')
-        + QStringLiteral(
-              ",(d1+d2+d3+d4+d5+d6+d7+d8+d9+d10+d11\n"
-              "+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25\n"
-              "+d26+d27+d28+d29+d30+d31) as summ from accounts_dep.h_tabel, cmn_contractor.person "
-              "where \nh_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth "
-              "and \nyear=:yea order by person.s_caption, person.id");
-    H_Tabel_1.setSql(sumDays.arg(1));
-    H_Tabel_2.setSql(sumDays.arg(2));
-    H_Tabel_3.setSql(sumDays.arg(3));
+    H_Tabel.setSql(QStringLiteral("select ") + core::workerCaptionSql() + QStringLiteral(" fio, ")
+                   + days.join(u',')
+                   + QStringLiteral(
+                         ",(d1+d2+d3+d4+d5+d6+d7+d8+d9+d10+d11\n"
+                         "+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25\n"
+                         "+d26+d27+d28+d29+d30+d31) as summ, h_tabel.smena\n"
+                         "from accounts_dep.h_tabel, cmn_contractor.person where \n"
+                         "h_tabel.w_id=person.s_code::integer and h_tabel.smena in (1, 2, 3) "
+                         "and month=:mnth and \nyear=:yea order by person.s_caption, person.id"));
+}
+
+void TDataModule6::openTimesheet(int month, int year)
+{
+    H_Tabel.params().setInteger(QStringLiteral("mnth"), month);
+    H_Tabel.params().setInteger(QStringLiteral("yea"), year);
+    reopenTimesheet();
+}
+
+void TDataModule6::reopenTimesheet()
+{
+    H_Tabel.openParts(QStringLiteral("smena"), {{1, &H_Tabel_1}, {2, &H_Tabel_2}, {3, &H_Tabel_3}});
 }
 
 db::Dataset &TDataModule6::journal(int shift)

@@ -33,6 +33,13 @@ public:
     db::Dataset workers, department, staffpos, role, nomenclature, inventory_items, operation_type,
         proc_tech, operation, H_Tabel_1, H_Tabel_2, H_Tabel_3;
 
+    // A month's hours rows of the three shifts, read in one statement (parameters mnth, yea) and
+    // shared out to H_Tabel_1..3 by openTimesheet(); it stays closed itself.
+    db::Dataset H_Tabel;
+    void openTimesheet(int month, int year);
+    // Opens H_Tabel_1..3 again for the month last opened.
+    void reopenTimesheet();
+
     // A dataset of the module by its name ("workers", "Smena1"); nullptr when none.
     db::Dataset *findDataset(const QString &name);
 

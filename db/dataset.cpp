@@ -169,18 +169,57 @@ int Dataset::requireField(const QString &name) const
     return i;
 }
 
+void Dataset::readStatement(ResultTable &into)
+{
+    if (!m_connection)
+        throw DbError(QStringLiteral("Соединение с базой данных не задано"));
+    Statement st(m_connection);
+    st.execute(m_sql, m_params);
+    readResult(st, into);
+}
+
 void Dataset::open()
 {
     if (isOpen())
         return;
-    if (!m_connection)
-        throw DbError(QStringLiteral("Соединение с базой данных не задано"));
-    auto fresh = std::make_unique<Impl>();
-    {
-        Statement st(m_connection);
-        st.execute(m_sql, m_params);
-        readResult(st, fresh->table);
+    ResultTable table;
+    readStatement(table);
+    openWith(std::move(table));
+}
+
+void Dataset::openParts(const QString &field,
+                        const std::vector<std::pair<qint64, Dataset *>> &parts)
+{
+    for (const auto &part : parts)
+        part.second->close();
+    ResultTable whole;
+    readStatement(whole);
+    const auto key = std::find_if(whole.columns.begin(), whole.columns.end(),
+                                  [&](const StoredColumn &c) {
+                                      return c.field.name.compare(field, Qt::CaseInsensitive) == 0;
+                                  });
+    if (key == whole.columns.end() || key->field.type != FieldType::Integer)
+        throw DbError(QStringLiteral("Поле «%1» не найдено").arg(field));
+    try {
+        for (const auto &[value, part] : parts) {
+            std::vector<int> rows;
+            for (int r = 0; r < whole.rows; ++r) {
+                if (!key->isNull(r) && key->integers[size_t(r)] == value)
+                    rows.push_back(r);
+            }
+            part->openWith(whole.pick(rows));
+        }
+    } catch (...) {
+        for (const auto &part : parts)
+            part.second->close();
+        throw;
     }
+}
+
+void Dataset::openWith(ResultTable &&table)
+{
+    auto fresh = std::make_unique<Impl>();
+    fresh->table = std::move(table);
     fresh->deleted.assign(fresh->table.rows, 0);
     for (const StoredColumn &c : fresh->table.columns)
         fresh->fields.push_back(c.field);

@@ -90,6 +90,10 @@ public:
     Params &params() { return m_params; }
 
     void open(); // runs the statement and reads every row; throws DbError, leaves it closed
+    // Runs the statement once and opens each part with its share of the rows: those whose
+    // integer `field` holds the part's key, in the statement's order. This dataset stays closed
+    // and the parts' own statements are not run. Throws DbError and leaves every part closed.
+    void openParts(const QString &field, const std::vector<std::pair<qint64, Dataset *>> &parts);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -196,6 +200,8 @@ private:
     QString qualifiedCast(int column) const;
     QString keyCondition(int storedRow, std::vector<ParamValue> &params) const;
     void storeReturned(int storedRow, const ResultTable &returned);
+    void readStatement(ResultTable &into);
+    void openWith(ResultTable &&table);
 
     std::unique_ptr<Impl> d;
     Connection *m_connection = nullptr;

@@ -115,6 +115,36 @@ void ResultTable::appendNullRow()
     ++rows;
 }
 
+ResultTable ResultTable::pick(const std::vector<int> &which) const
+{
+    ResultTable out;
+    out.rows = int(which.size());
+    out.columns.reserve(columns.size());
+    for (const StoredColumn &c : columns) {
+        StoredColumn &p = out.columns.emplace_back();
+        p.field = c.field;
+        p.serverType = c.serverType;
+        p.exact = c.exact;
+        p.padded = c.padded;
+        // A column fills only the vectors of its type, one value a row; the others stay empty.
+        const auto take = [&](const auto &from, auto &to) {
+            if (from.size() != size_t(rows))
+                return;
+            to.reserve(which.size());
+            for (const int r : which)
+                to.push_back(from[size_t(r)]);
+        };
+        take(c.integers, p.integers);
+        take(c.numbers, p.numbers);
+        take(c.decimals, p.decimals);
+        take(c.texts, p.texts);
+        take(c.dates, p.dates);
+        take(c.stamps, p.stamps);
+        take(c.nulls, p.nulls);
+    }
+    return out;
+}
+
 QDateTime wallClock(const QDateTime &t)
 {
     return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();

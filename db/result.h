@@ -42,6 +42,8 @@ struct ResultTable
     int rows = 0;
 
     void appendNullRow();
+    // A table of the given rows (indexes into this one, in the order given), columns alike.
+    ResultTable pick(const std::vector<int> &rows) const;
 };
 
 // Reads the statement's result (up to maxRows rows when >= 0) with block fetch.

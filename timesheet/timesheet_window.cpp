@@ -6,6 +6,7 @@
 #include "reports/layouts/timesheet_print.h"
 #include "timesheet/hours_posting.h"
 #include "ui/buttons.h"
+#include "ui/letter_widths.h"
 #include "ui/seams.h"
 
 #include <QCloseEvent>
@@ -27,9 +28,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
+const QString kFio = QStringLiteral("fio");
 const QString kSumm = QStringLiteral("summ");
 
 // The day of a day column's field ("d7" -> 7); 0 for the name and the total.
@@ -44,8 +47,7 @@ int dayOfField(const QString &field)
 
 QList<db::DatasetModel::Column> timesheetColumns()
 {
-    QList<db::DatasetModel::Column> columns {{QStringLiteral("fio"),
-                                              QStringLiteral("Фамилия И. О."),
+    QList<db::DatasetModel::Column> columns {{kFio, QStringLiteral("Фамилия И. О."),
                                               Qt::AlignLeft | Qt::AlignVCenter, true}};
     for (int day = 1; day <= 31; ++day)
         columns.append(
@@ -180,14 +182,17 @@ constexpr int kNameWidth = 200;
 
 void fitNames(const QWidget *window, ui::DataGrid *g)
 {
-    const QAbstractItemModel *m = g->model();
-    const QFontMetrics metrics(g->font());
-    int widest = 0;
-    for (int r = 0; r < m->rowCount(); ++r)
-        widest = std::max(widest, metrics.horizontalAdvance(m->index(r, 0).data().toString()));
+    const db::Dataset *ds = g->dataset();
+    const int names = ds->isOpen() ? ds->fieldIndex(kFio) : -1;
+    // A month's thousands of names, measured letter by letter: laying out each name whole took
+    // a third of the month's opening.
+    ui::LetterWidths letters(g->font());
+    double widest = 0;
+    for (int r = 0; names >= 0 && r < ds->recordCount(); ++r)
+        widest = std::max(widest, letters.width(ds->valueAt(r, names).toString()));
     // The cell's margins at both sides, as the grid's painting leaves them, and the grid line.
     const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
-    const int wanted = widest + margins + 4;
+    const int wanted = int(std::ceil(widest)) + margins + 4;
     g->setColumnWidth(0, std::clamp(wanted, kNameWidth, std::max(kNameWidth, window->width() / 2)));
 }
 
@@ -349,13 +354,7 @@ void TForm19::ComboBox1Change()
         return;
     const int m = month();
     const int y = year();
-    TDataModule6 &dm = dataModule();
-    for (db::Dataset *ds : {&dm.H_Tabel_1, &dm.H_Tabel_2, &dm.H_Tabel_3}) {
-        ds->close();
-        ds->params().setInteger(QStringLiteral("mnth"), m);
-        ds->params().setInteger(QStringLiteral("yea"), y);
-        ds->open();
-    }
+    dataModule().openTimesheet(m, y);
     applyDayColumns(m, y);
 }
 
@@ -420,20 +419,11 @@ TForm19::CellLook TForm19::cellLook(const ui::DataGrid *grid, const QModelIndex 
     return look;
 }
 
-void TForm19::reopenShifts()
-{
-    TDataModule6 &dm = dataModule();
-    for (db::Dataset *ds : {&dm.H_Tabel_1, &dm.H_Tabel_2, &dm.H_Tabel_3}) {
-        ds->close();
-        ds->open();
-    }
-}
-
 void TForm19::Button5Click()
 {
     if (m_busy)
         return;
-    reopenShifts();
+    dataModule().reopenTimesheet();
 }
 
 void TForm19::Button1Click()
@@ -465,13 +455,13 @@ void TForm19::rebuildMonth()
         // show them again before the error is reported.
         PB->hide();
         try {
-            reopenShifts();
+            dataModule().openTimesheet(m, y);
         } catch (...) {
             // The same fault again (a lost server): the first error is the one to show.
         }
         throw;
     }
-    reopenShifts();
+    dataModule().openTimesheet(m, y);
     PB->hide();
 }
 
@@ -521,17 +511,18 @@ void TForm19::exportMonth()
         m_excel.WriteExcelCell(1, day + 1, 2, QString::number(day), false, true, true);
     m_excel.WriteExcelCell(1, 33, 2, QStringLiteral("Итого"), true, true, true);
 
-    QStringList dayFields;
-    for (int day = 1; day <= 31; ++day)
-        dayFields << QStringLiteral("sd%1").arg(day);
     // Days past the month's end stay empty, as the window shows them.
     const int days = QDate(year(), month(), 1).daysInMonth();
+    const int names = q.column(kFio);
+    std::vector<int> dayColumns;
+    for (int day = 1; day <= days; ++day)
+        dayColumns.push_back(q.column(QStringLiteral("sd%1").arg(day)));
     int row = 3;
     for (q.first(); !q.eof(); q.next()) {
-        m_excel.WriteExcelCell(1, 1, row, q.asString(QStringLiteral("fio")), true, true, false);
+        m_excel.WriteExcelCell(1, 1, row, q.asString(names), true, true, false);
         qint64 total = 0;
         for (int day = 1; day <= days; ++day) {
-            const qint64 hours = q.asInteger(dayFields.at(day - 1)); // empty: 0
+            const qint64 hours = q.asInteger(dayColumns[size_t(day - 1)]); // empty: 0
             total += hours;
             m_excel.WriteExcelCell(1, day + 1, row, QString::number(hours), false, true, false);
         }

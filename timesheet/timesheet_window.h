@@ -86,7 +86,6 @@ protected:
 private:
     int month() const;
     int year() const;
-    void reopenShifts();
     // The chosen month's hours rows made anew from the shift records, day by day.
     void rebuildMonth();
     // The chosen month's hours to a new spreadsheet: a row per worker with the shifts summed,

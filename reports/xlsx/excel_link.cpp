@@ -1,6 +1,7 @@
 #include "excel_link.h"
 
 #include "db/formats.h"
+#include "ui/letter_widths.h"
 #include "ui/seams.h"
 
 #include <QCoreApplication>
@@ -145,9 +146,8 @@ public:
 private:
     struct Font
     {
-        QFontMetricsF metrics;
+        ui::LetterWidths letters;
         double digit;
-        std::vector<double> advances; // by letter below kSimpleLetters; -1: not yet measured
     };
 
     double measure(const QString &text, bool bold)
@@ -167,32 +167,15 @@ private:
             // half a digit wider for a name like "Г.Г. Тягай"), and cells are commonly drawn
             // without it.
             f.setKerning(false);
-            QFontMetricsF metrics(f);
+            ui::LetterWidths letters(f);
             double digit = 0;
             for (char16_t d = u'0'; d <= u'9'; ++d)
-                digit = std::max(digit, metrics.horizontalAdvance(QChar(d)));
-            font.emplace(
-                Font {metrics, digit > 0 ? digit : 1, std::vector<double>(kSimpleLetters, -1)});
+                digit = std::max(digit, letters.metrics().horizontalAdvance(QChar(d)));
+            font.emplace(Font {std::move(letters), digit > 0 ? digit : 1});
         }
-        // Latin, Greek and Cyrillic letters without combining marks stand one beside the other:
-        // their advances, kept per letter, add up to the text's width. Anything else (control
-        // characters, soft hyphens, marks, other scripts, characters beyond the first plane) is
-        // laid out whole.
-        double sum = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < 0x20 || u == 0x00AD || u >= kSimpleLetters || (u >= 0x0300 && u <= 0x036F)
-                || (u >= 0x0483 && u <= 0x0489))
-                return font->metrics.horizontalAdvance(text) / font->digit;
-            double &a = font->advances[u];
-            if (a < 0)
-                a = font->metrics.horizontalAdvance(c);
-            sum += a;
-        }
-        return sum / font->digit;
+        return font->letters.width(text) / font->digit;
     }
 
-    static constexpr char16_t kSimpleLetters = 0x0530; // up to the end of Cyrillic
     static constexpr qsizetype kMaxKept = 100000;
     // Where the texts of each length start in the digits' table: 10, 100, 1000, 10000 of them.
     static constexpr int kDigitsOffset[6] = {0, 0, 10, 110, 1110, 11110};

@@ -38,6 +38,13 @@ void ExportNote::showFile(const QString &file)
     LabelSaved->setText(file.isEmpty()
                             ? QString()
                             : QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(file));
+    // Once shown, its line stays in the window while hidden: the grids above do not jump at the
+    // start and the end of every export.
+    if (!file.isEmpty()) {
+        QSizePolicy keep = sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        setSizePolicy(keep);
+    }
     setVisible(!file.isEmpty());
 }
 

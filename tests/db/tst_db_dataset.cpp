@@ -24,6 +24,12 @@ class TestDbDataset : public QObject
         c.setText(sql);
         return c.execute();
     }
+    // The kinds table holds only these rows ("(columns) values (...), ...").
+    void kindsHold(const QString &rows)
+    {
+        run(QStringLiteral("delete from kinds"));
+        run(QStringLiteral("insert into kinds ") + rows);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -126,9 +132,8 @@ private Q_SLOTS:
 
     void typedReading()
     {
-        run(QStringLiteral("delete from kinds"));
-        run(QStringLiteral(
-            "insert into kinds (i, b, n0, n4, f, t, v, d, ts, ok, code) values"
+        kindsHold(QStringLiteral(
+            "(i, b, n0, n4, f, t, v, d, ts, ok, code) values"
             " (7, 9000000000, 123456789012345, 12.3456, 0.5, 'текст', 'вар', '2024-02-29',"
             " '2024-02-29 13:45:10.250', true, 42)"));
         Dataset ds(m_conn.get());
@@ -185,9 +190,8 @@ private Q_SLOTS:
     // every type; while a row is edited they read the edited values.
     void readsByColumn()
     {
-        run(QStringLiteral("delete from kinds"));
-        run(QStringLiteral(
-            "insert into kinds (i, b, n0, n4, f, t, v, d, ts, ok, code) values"
+        kindsHold(QStringLiteral(
+            "(i, b, n0, n4, f, t, v, d, ts, ok, code) values"
             " (7, 9000000000, 123456789012345, 12.3456, 0.5, '12,5', 'вар', '2024-02-29',"
             " '2024-02-29 13:45:10.250', true, 42), (null, null, null, null, null, null, null,"
             " null, null, null, null)"));
@@ -266,6 +270,46 @@ private Q_SLOTS:
     // A name is found in any case and with blanks around, and always among the columns of the
     // statement open now: the same name read before a reopen with other columns finds its new
     // place, and a name that was missing is found once it is there.
+    // One statement shared out by an integer key: each part gets its rows in the statement's
+    // order with every type's values as they are read whole; rows of no part's key, a key
+    // that is NULL, go nowhere. A failure leaves every part closed, also one open before.
+    void partsOfOneStatement()
+    {
+        Dataset query(m_conn.get());
+        query.setSql(QStringLiteral("select t, n4, d, ts, i from kinds where t <> :no order by t"));
+        query.params().setText(QStringLiteral("no"), QStringLiteral("нет"));
+        kindsHold(QStringLiteral(
+            "(i, n4, t, d, ts) values"
+            " (2, 1.0001, 'б', '2024-02-29', '2024-02-29 13:45:10.250'), (1, null, 'а', null, null),"
+            " (null, 5, 'ничей', null, null), (2, 3.5, 'в', '2024-03-01', null),"
+            " (7, 0, 'чужой', null, null)"));
+        Dataset one(m_conn.get()), two(m_conn.get()), three(m_conn.get());
+        query.openParts(QStringLiteral("I"), {{1, &one}, {2, &two}, {3, &three}});
+        QVERIFY(!query.isOpen());
+        QVERIFY(one.isOpen() && two.isOpen() && three.isOpen());
+        QCOMPARE(one.recordCount(), 1);
+        QVERIFY(one.isNull(QStringLiteral("n4")) && one.isNull(QStringLiteral("d")));
+        QCOMPARE(one.asString(QStringLiteral("t")), QStringLiteral("а"));
+        QCOMPARE(two.recordCount(), 2);
+        QCOMPARE(two.asString(QStringLiteral("t")), QStringLiteral("б"));
+        QCOMPARE(two.asString(QStringLiteral("n4")), QStringLiteral("1,0001"));
+        QCOMPARE(two.asDate(QStringLiteral("d")), QDate(2024, 2, 29));
+        QCOMPARE(two.value(QStringLiteral("ts")).toDateTime().time().msec(), 250);
+        two.next();
+        QCOMPARE(two.asString(QStringLiteral("t")), QStringLiteral("в"));
+        QCOMPARE(two.asFloat(QStringLiteral("n4")), 3.5);
+        QVERIFY(two.isNull(QStringLiteral("ts")));
+        QCOMPARE(three.recordCount(), 0);
+        QCOMPARE(three.fields().size(), size_t(5));
+
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 query.openParts(QStringLiteral("t"), {{1, &one}, {2, &two}}));
+        QVERIFY(!one.isOpen() && !two.isOpen());
+        query.setSql(QStringLiteral("select i from no_such_table"));
+        QVERIFY_THROWS_EXCEPTION(DbError, query.openParts(QStringLiteral("i"), {{1, &one}}));
+        QVERIFY(!one.isOpen());
+    }
+
     void fieldNamesFollowTheColumns()
     {
         Dataset ds(m_conn.get());

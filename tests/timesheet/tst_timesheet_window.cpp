@@ -483,8 +483,8 @@ void TestTimesheetWindow::refresh()
     QCOMPARE(s.w->DBGrid2->model()->rowCount(), 0);
     QTest::mouseClick(s.w->Button5, Qt::LeftButton);
     QCOMPARE(columnTexts(s.w->DBGrid2->model(), 0), QStringList {p.name(p.worker(1))});
-    QCOMPARE(dataModule().H_Tabel_2.params().value(QStringLiteral("mnth")).value.toInt(), 3);
-    QCOMPARE(dataModule().H_Tabel_2.params().value(QStringLiteral("yea")).value.toInt(), 2021);
+    QCOMPARE(dataModule().H_Tabel.params().value(QStringLiteral("mnth")).value.toInt(), 3);
+    QCOMPARE(dataModule().H_Tabel.params().value(QStringLiteral("yea")).value.toInt(), 2021);
     QVERIFY(p.messages().shown().isEmpty());
 }
 
