@@ -54,11 +54,7 @@ struct Psql
     double time(const QString &statement) const
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), password);
-        // psql translates its "Time:" line under another locale.
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(bench::psqlEnvironment(password));
         p.start(program, arguments);
         const QString script
             = QStringLiteral("\\timing on\n\\o /dev/null\n%1;\n%1;\n").arg(statement);

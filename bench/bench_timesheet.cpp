@@ -46,11 +46,7 @@ using bench::Timing;
 double psqlTime(const QStringList &args, const QStringList &statements)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("tabel_admin"));
-    // Its "Time:" line is read below; under the office locale psql would translate it.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(bench::psqlEnvironment(QStringLiteral("tabel_admin")));
     p.start(QStringLiteral("psql"), args);
     QString script = QStringLiteral("\\timing on\n\\o /dev/null\n");
     for (const QString &s : statements)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <algorithm>
@@ -49,6 +50,18 @@ inline Timing measure(int runs, const std::function<void()> &work,
     for (int i = 0; i < runs; ++i)
         ms.push_back(timeOnce(work, prepare));
     return summarize(ms);
+}
+
+// The environment psql runs in beside the program: the password, the C locale (its "Time:" line
+// is read, and it translates it under another), and the program's own session options, so both
+// run the statement alike.
+inline QProcessEnvironment psqlEnvironment(const QString &password)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), password);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c jit=off"));
+    return env;
 }
 
 // Appends "name=value" to the file named by $TABEL_BENCH_FIGURES when it is set, so a script

@@ -26,6 +26,10 @@ const char *const kDriverOptions
 // connection is the login timeout, kListLoginTimeout: the driver hands it to libpq itself.)
 const char *const kListOptions = "target_session_attrs='read-write' keepalives_idle=5 "
                                  "keepalives_interval=2 keepalives_count=3 tcp_user_timeout=10000";
+// The server compiles none of the program's statements to machine code (JIT): they run in
+// milliseconds, and compiling the month's timesheet of a large plant took ten times as long as
+// running it. Only the program's own sessions are changed.
+const char *const kSessionOptions = "options='-c jit=off'";
 // Seconds for one server to accept a connection: one server, or each server of a list, so that
 // a list whose first machine is switched off still connects in seconds.
 static constexpr SQLULEN kLoginTimeout = 15;
@@ -96,17 +100,16 @@ QString buildConnectionString(const ConnectionParams &p)
     const QString login = plain(p.login, "user");
     if (!p.sslRootCert.isEmpty())
         libpq << QStringLiteral("sslrootcert=") + libpqQuoted(p.sslRootCert);
+    libpq << QLatin1String(kSessionOptions);
     // Unbraced, the driver would also decode "%xx" in a password.
     QString password = quoteOdbcValue(p.password);
     if (password == p.password && p.password.contains(u'%'))
         password = u'{' + p.password + u'}';
     QString s = QStringLiteral("DRIVER={%1};DATABASE=%2;SERVER=%3;PORT=%4;UID=%5;PWD=%6;")
                     .arg(p.driver, database, server, port, login, password);
-    if (!libpq.isEmpty()) {
-        QString opt = libpq.join(u' ');
-        opt.replace(u'}', QStringLiteral("}}"));
-        s += QStringLiteral("pqopt={") + opt + QStringLiteral("};");
-    }
+    QString opt = libpq.join(u' ');
+    opt.replace(u'}', QStringLiteral("}}"));
+    s += QStringLiteral("pqopt={") + opt + QStringLiteral("};");
     if (p.sslMode.isEmpty())
         return s + p.options;
     static const QRegularExpression sslMode(QStringLiteral("(^|;)SSLmode=[^;]*"),

@@ -11,6 +11,8 @@ namespace db {
 extern const char *const kDriverOptions;
 // libpq's options of a list of servers, after the list in pqopt.
 extern const char *const kListOptions;
+// libpq's options of every session, last in pqopt.
+extern const char *const kSessionOptions;
 
 // One server of a list: its host and port.
 struct ServerAddress
@@ -49,7 +51,8 @@ struct ConnectionParams
 // left out there and passed as "pqopt={user='..'}" (libpq quoting) before the options.
 // A list of servers leaves SERVER and PORT empty (the driver would clip a list of ports) and goes
 // in pqopt as libpq's lists "host='h1,h2' port='p1,p2'" with target_session_attrs='read-write',
-// and with time limits that find a dead server in seconds (see kListOptions).
+// and with time limits that find a dead server in seconds (see kListOptions). pqopt ends with
+// kSessionOptions.
 QString buildConnectionString(const ConnectionParams &p);
 // Quotes one value of a connection string by the ODBC rules above (unchanged when safe).
 QString quoteOdbcValue(const QString &value);

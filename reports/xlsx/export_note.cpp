@@ -35,17 +35,18 @@ ExportNote::ExportNote(ExcelLink &link, QWidget *parent)
 void ExportNote::showFile(const QString &file)
 {
     m_file = file;
-    LabelSaved->setText(file.isEmpty()
-                            ? QString()
-                            : QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(file));
+    if (file.isEmpty()) {
+        // A new export has begun: the line goes out of sight, its text with it.
+        setVisible(false);
+        return;
+    }
+    LabelSaved->setText(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(file));
     // Once shown, its line stays in the window while hidden: the grids above do not jump at the
     // start and the end of every export.
-    if (!file.isEmpty()) {
-        QSizePolicy keep = sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        setSizePolicy(keep);
-    }
-    setVisible(!file.isEmpty());
+    QSizePolicy keep = sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    setSizePolicy(keep);
+    setVisible(true);
 }
 
 void ExportNote::ButtonFolderClick()

@@ -57,7 +57,8 @@ private Q_SLOTS:
         p.password = QStringLiteral("p;w");
         QCOMPARE(buildConnectionString(p),
                  QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=norvik_erp_dev;"
-                                "SERVER=10.0.0.5;PORT=5432;UID=wvk;PWD={p;w};")
+                                "SERVER=10.0.0.5;PORT=5432;UID=wvk;PWD={p;w};pqopt={")
+                     + QLatin1String(kSessionOptions) + QStringLiteral("};")
                      + QLatin1String(kDriverOptions));
         // A login the driver would take with its braces travels as a libpq keyword instead.
         p.login = QStringLiteral("a;b'c}");
@@ -65,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(buildConnectionString(p),
                  QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=norvik_erp_dev;"
                                 "SERVER=10.0.0.5;PORT=5432;UID=;PWD={50%41};"
-                                "pqopt={user='a;b\\'c}}'};")
+                                "pqopt={user='a;b\\'c}}' ")
+                     + QLatin1String(kSessionOptions) + QStringLiteral("};")
                      + QLatin1String(kDriverOptions));
         QVERIFY(QLatin1String(kDriverOptions).startsWith(QLatin1String("SSLmode=allow;")));
         QVERIFY(QLatin1String(kDriverOptions).endsWith(QLatin1String("OptionalErrors=0;XaOpt=1")));
@@ -84,15 +86,16 @@ private Q_SLOTS:
         QVERIFY(p.servers.isEmpty());
         QCOMPARE(buildConnectionString(p),
                  QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=plant;SERVER=10.0.0.5;"
-                                "PORT=5433;UID=wvk;PWD=pw;")
+                                "PORT=5433;UID=wvk;PWD=pw;pqopt={")
+                     + QLatin1String(kSessionOptions) + QStringLiteral("};")
                      + QLatin1String(kDriverOptions));
         p.setServers({{QStringLiteral("db-a"), 5432}, {QStringLiteral("db-b"), 6543}});
         QCOMPARE(p.server, QStringLiteral("db-a"));
         QCOMPARE(buildConnectionString(p),
                  QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=plant;SERVER=;PORT=;"
                                 "UID=wvk;PWD=pw;pqopt={host='db-a,db-b' port='5432,6543' ")
-                     + QLatin1String(kListOptions) + QStringLiteral("};")
-                     + QLatin1String(kDriverOptions));
+                     + QLatin1String(kListOptions) + u' ' + QLatin1String(kSessionOptions)
+                     + QStringLiteral("};") + QLatin1String(kDriverOptions));
         QVERIFY(QLatin1String(kListOptions)
                     .startsWith(QLatin1String("target_session_attrs='read-write' ")));
         // A host that holds the string's syntax cannot add options of its own.
@@ -102,7 +105,8 @@ private Q_SLOTS:
     }
 
     // libpq really gets the lists through the driver: a list whose first server does not
-    // answer connects to the second, also on a port other than the first's.
+    // answer connects to the second, also on a port other than the first's. The sessions run
+    // without JIT.
     void serverListConnects()
     {
         testing::TestDatabase tdb;
@@ -118,6 +122,11 @@ private Q_SLOTS:
         c.open(buildConnectionString(p));
         QCOMPARE(testing::scalarOn(c, QStringLiteral("select inet_server_port()")),
                  QString::number(s.port));
+        // The session options reach the server with a list as with one server.
+        QCOMPARE(testing::scalarOn(c, QStringLiteral("show jit")), QStringLiteral("off"));
+        Connection one;
+        one.open(buildConnectionString(tdb.params()));
+        QCOMPARE(testing::scalarOn(one, QStringLiteral("show jit")), QStringLiteral("off"));
         // With no server that answers, it is refused.
         p.setServers({{s.host, nobody}, {s.host, nobody}});
         Connection none;
