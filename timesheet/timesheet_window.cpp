@@ -475,7 +475,7 @@ void TForm19::exportMonth()
     if (m_busy)
         return;
     TForm15 *layout = forms().timesheetPrint;
-    db::Dataset &q = layout->H_Tabel;
+    db::Dataset &q = layout->H_Tabel_days;
     ui::BusyCursor hourglass;
     q.close();
     q.setConnection(&dataModule().reportSource.connection(this, LabelSource));
@@ -514,17 +514,18 @@ void TForm19::exportMonth()
     // Days past the month's end stay empty, as the window shows them.
     const int days = QDate(year(), month(), 1).daysInMonth();
     const int names = q.column(kFio);
-    std::vector<int> dayColumns;
-    for (int day = 1; day <= days; ++day)
-        dayColumns.push_back(q.column(QStringLiteral("sd%1").arg(day)));
+    const int dayTexts = q.column(QStringLiteral("days"));
     int row = 3;
     for (q.first(); !q.eof(); q.next()) {
         m_excel.WriteExcelCell(1, 1, row, q.asString(names), true, true, false);
+        const QString hoursOfDays = q.asString(dayTexts);
         qint64 total = 0;
-        for (int day = 1; day <= days; ++day) {
-            const qint64 hours = q.asInteger(dayColumns[size_t(day - 1)]); // empty: 0
-            total += hours;
-            m_excel.WriteExcelCell(1, day + 1, row, QString::number(hours), false, true, false);
+        int day = 0;
+        for (const QStringView hours : QStringView(hoursOfDays).split(u',')) {
+            if (++day > days)
+                break;
+            total += hours.toLongLong();
+            m_excel.WriteExcelCell(1, day + 1, row, hours.toString(), false, true, false);
         }
         m_excel.WriteExcelCell(1, 33, row, QString::number(total), false, true, false);
         ++row;

@@ -19,25 +19,25 @@ QString day(int d)
 TForm15::TForm15(db::Connection *connection, QObject *parent)
     : ReportLayout(&H_Tabel, QStringLiteral("Данные за:"), parent)
     , H_Tabel(connection)
+    , H_Tabel_days(connection)
 {
     setObjectName(QStringLiteral("TForm15"));
     H_Tabel.setObjectName(QStringLiteral("H_Tabel"));
-    H_Tabel.setSql(QStringList {
-        // One line per person, whatever the shift; namesakes read apart.
-        QStringLiteral("select ") + core::workerCaptionSql()
-            + QStringLiteral(" fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,sum(d4) as sd4,"),
-        QStringLiteral(
-            "sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
-        QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
-        QStringLiteral("sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,"),
-        QStringLiteral("sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,"),
-        QStringLiteral("sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,"),
-        QStringLiteral("sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,"),
-        QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, "
-                       "cmn_contractor.person person where"),
-        QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
-        QStringLiteral("year=:yea group by person.id order by person.s_caption, person.id"),
-    });
+    QStringList sums, inOneText;
+    for (int d = 1; d <= 31; ++d) {
+        sums << QStringLiteral("sum(d%1) as sd%1").arg(d);
+        inOneText << QStringLiteral("coalesce(sum(d%1), 0)").arg(d);
+    }
+    // One line per person, whatever the shift; namesakes read apart.
+    const QString month = QStringLiteral(
+        "select %1 fio, %2 from accounts_dep.h_tabel, cmn_contractor.person person where\n"
+        "h_tabel.w_id=person.s_code::t_integer and month=:mnth and\n"
+        "year=:yea group by person.id order by person.s_caption, person.id");
+    H_Tabel.setSql(month.arg(core::workerCaptionSql(), sums.join(u',')));
+    H_Tabel_days.setObjectName(QStringLiteral("H_Tabel_days"));
+    H_Tabel_days.setSql(month.arg(core::workerCaptionSql(),
+                                  QStringLiteral("concat_ws(',', %1) as days")
+                                      .arg(inOneText.join(u','))));
 
     m_layout.name = QStringLiteral("Табель по времени");
     m_layout.landscape = true;
@@ -86,6 +86,8 @@ TForm15::TForm15(db::Connection *connection, QObject *parent)
 
 void TForm15::setMonth(int month, int year)
 {
-    H_Tabel.params().setInteger(QStringLiteral("mnth"), month);
-    H_Tabel.params().setInteger(QStringLiteral("yea"), year);
+    for (db::Dataset *ds : {&H_Tabel, &H_Tabel_days}) {
+        ds->params().setInteger(QStringLiteral("mnth"), month);
+        ds->params().setInteger(QStringLiteral("yea"), year);
+    }
 }

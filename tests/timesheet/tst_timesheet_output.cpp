@@ -130,7 +130,7 @@ void TestTimesheetOutput::exportMonth()
     const QStringList counted = captions.mid(captions.indexOf(QStringLiteral("Excel (0 из 2)")));
     QVERIFY2(counted.size() >= 2, qPrintable(captions.join(u';')));
     QCOMPARE(counted.last(), QStringLiteral("Excel (2 из 2)"));
-    QVERIFY(!forms().timesheetPrint->H_Tabel.isOpen());
+    QVERIFY(!forms().timesheetPrint->H_Tabel_days.isOpen());
     // The window says where the file went and shows its folder on request.
     TForm19 *w = forms().timesheet;
     QVERIFY(w->NoteExport->isVisibleTo(w));
