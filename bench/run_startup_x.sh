@@ -5,7 +5,7 @@
 # runs on a throwaway cluster with the demo plant and its own tabel.conf (the stored account),
 # and ends after its version check; the minimal window ends once painted.
 #   bench/run_startup_x.sh          builds into $TABEL_BENCH_BUILD (default build-bench/)
-#   TABEL_BENCH_STARTS=15           rounds; each launches both, the first of them in turn
+#   TABEL_BENCH_STARTS=30           rounds; each launches both, the first of them in turn
 #   TABEL_BENCH_FIGURES=file        startup.x.real, startup.x.minimal, startup.x.ratio appended
 # Exit status 1 when the aim (program ≤ 1.2 × the minimal window, medians) is missed.
 # Never part of the test run.
@@ -14,7 +14,7 @@ export LC_ALL=C.UTF-8 # numbers with a point; ${#text} counts characters
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 build="${TABEL_BENCH_BUILD:-build-bench}"
-rounds="${TABEL_BENCH_STARTS:-15}"
+rounds="${TABEL_BENCH_STARTS:-30}"
 aim=1.2
 db=tabel_bench
 
