@@ -46,9 +46,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QTimer>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -96,7 +99,7 @@ void defineWindows(Forms &f)
     defineWindow(f.requisitionsReport, connection);
 }
 
-// The stored account's connection, made on a thread of its own while the login window goes on
+// The stored account's connection, made on a thread of its own once the login window is on
 // screen.
 struct PendingStart
 {
@@ -127,8 +130,8 @@ struct ConnectWait
 };
 
 // Everything before the stored connection is needed: the style, the data module, the windows'
-// definitions and the login window; then the connection is started on a thread of its own. When
-// it ends, well or not, `wake` (if given) is signalled from the connecting thread.
+// definitions and the login window. When a setting of tabel.conf cannot be taken, `wake` (if
+// given) is signalled at once: nothing will connect.
 PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
 {
     // Before any window exists, so each one takes the Russian locale and Qt's Russian texts.
@@ -147,28 +150,77 @@ PendingStart beginStart(const QStringList &arguments, ConnectWait *wake)
     f.login.get();
     f.versionCheck = [] { runVersionCheck(); };
     // The stored account connects before anyone logs in, for the version check; it goes to
-    // the database the program was started on. It starts once the login window is built:
-    // loading the driver while the window was being built slowed the window more than it
-    // saved.
+    // the database the program was started on.
     PendingStart pending;
     pending.params = cl.connectionParams(config, config.login, config.password);
     if (!config.problem.isEmpty()) {
         pending.problem = config.problem;
         if (wake)
             wake->signal();
-        return pending;
     }
-    pending.connecting = std::async(
-        std::launch::async,
-        [&connection = f.dataModule->ADO_DB, text = db::buildConnectionString(pending.params), wake] {
-            const auto wakeUp = qScopeGuard([wake] {
-                if (wake)
-                    wake->signal();
-            });
-            connection.open(text);
-        });
     return pending;
 }
+
+// Starts the stored connection on a thread of its own (unless a setting forbade it); when it
+// ends, well or not, `wake` (if given) is signalled from that thread.
+void startConnecting(PendingStart &pending, ConnectWait *wake)
+{
+    if (!pending.problem.isEmpty())
+        return;
+    auto open = [&connection = forms().dataModule->ADO_DB,
+                 text = db::buildConnectionString(pending.params), wake] {
+        const auto wakeUp = qScopeGuard([wake] {
+            if (wake)
+                wake->signal();
+        });
+        connection.open(text);
+    };
+    pending.connecting = std::async(std::launch::async, std::move(open));
+}
+
+// Runs `action` once, from the event loop, after the window's first painting: loading the
+// driver and its libraries beside the painting slowed the painting more than it saved. A window
+// that is not painted (not exposed on the screen) runs it after kLatest all the same.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> action)
+        : m_window(window)
+        , m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+        m_latest.setSingleShot(true);
+        connect(&m_latest, &QTimer::timeout, this, [this] { run(); });
+        m_latest.start(kLatest);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Queued: it runs once the painting in hand is done and on the screen.
+        if (o == m_window && e->type() == QEvent::Paint && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kLatest = 100; // ms
+    void run()
+    {
+        if (!m_action)
+            return;
+        m_latest.stop();
+        m_window->removeEventFilter(this);
+        std::exchange(m_action, {})();
+    }
+
+    QWidget *m_window;
+    std::function<void()> m_action;
+    QTimer m_latest;
+    bool m_queued = false;
+};
 
 // The server the start-up meant, for its error box: "host", "host:port" off the default port,
 // or the list of them.
@@ -221,6 +273,7 @@ bool finishStart(PendingStart &pending, QWidget *window)
 bool startProgram(const QStringList &arguments)
 {
     PendingStart pending = beginStart(arguments, nullptr);
+    startConnecting(pending, nullptr);
     return finishStart(pending, nullptr);
 }
 
@@ -234,8 +287,12 @@ bool startAndShowLogin(const QStringList &arguments)
     // check) waits for the connection, and so do the keys pressed meanwhile: nobody logs in
     // before the check.
     TForm23 *login = forms().login;
-    login->showBeforeActivation();
-    connecting.wait();
+    {
+        const AfterFirstPaint connectAfterPaint(login,
+                                                [&] { startConnecting(pending, &connecting); });
+        login->showBeforeActivation();
+        connecting.wait();
+    }
     // The window may have been closed meanwhile; the connection is waited for all the same.
     if (!finishStart(pending, login) || ui::endRequested())
         return false;

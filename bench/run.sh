@@ -29,15 +29,7 @@ echo "Загрузка большого дня: 10 000 работников и 1
 psql_ -v day="$day" -v persons=10000 -v records=10000 -f bench/big_day.sql
 
 # Start-up: the program's own config file points at this cluster with the stored account.
-mkdir -p "$home/tabel"
-cat >"$home/tabel/tabel.conf" <<CONF
-[General]
-server=127.0.0.1
-port=$port
-database=$db
-login=wvk
-password=wuvbzad
-CONF
+bench_tabel_conf "$home" "$port" "$db"
 # Each start is timed from just before the launch to the moment the login window has been
 # painted, and to the moment its version check is done (the window ready for a login), both of
 # which bench_startup prints (microseconds since the epoch).
@@ -94,6 +86,9 @@ XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_report" \
     --server 127.0.0.1 --port "$port" --database "$db" --from "$day" \
     --to "$(date -d "$day + 1 day" +%F)" --runs "${TABEL_BENCH_REPORT_RUNS:-7}" \
     || missed+=("bench_report")
+
+# The real program's start-up on an X server of its own against a minimal Qt window.
+bench/run_startup_x.sh || missed+=("run_startup_x.sh")
 
 # A primary and its standby of their own: the list's cost at connecting and the failover
 # (TABEL_BENCH_FAILOVER=0 leaves it out).

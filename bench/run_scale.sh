@@ -43,9 +43,7 @@ for k in 1 10; do
         -f bench/big_day.sql
     "${psql_[@]}" -v day=$summary -v persons=0 -v records=$((10000 * k)) -f bench/big_day.sql
     # The program's own config file points at this database with the stored account.
-    mkdir -p "$work/home$k/tabel"
-    printf '[General]\nserver=127.0.0.1\nport=%s\ndatabase=%s\nlogin=wvk\npassword=wuvbzad\n' \
-        "$port" "$db" >"$work/home$k/tabel/tabel.conf"
+    bench_tabel_conf "$work/home$k" "$port" "$db"
 done
 
 # Each benchmark runs at 1× and then at 10×, so a load that comes and goes on the machine

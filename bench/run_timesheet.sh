@@ -22,15 +22,7 @@ scripts/pg.sh start "$cluster" "$port"
 scripts/load_db.sh "$cluster" "$port" "$db" demo
 psql -X -q -v ON_ERROR_STOP=1 -h "$cluster" -p "$port" -U tabel_admin -d "$db" -v workers=1000 \
     -f bench/timesheet_month.sql
-mkdir -p "$home/tabel"
-cat >"$home/tabel/tabel.conf" <<CONF
-[General]
-server=127.0.0.1
-port=$port
-database=$db
-login=wvk
-password=wuvbzad
-CONF
+bench_tabel_conf "$home" "$port" "$db"
 XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen \
     "$build/bench/bench_timesheet" --server 127.0.0.1 --port "$port" --database "$db" \
     --runs "$runs"

@@ -1,6 +1,7 @@
 #include "excel_link.h"
 
 #include "db/formats.h"
+#include "reports/xlsx/xlsxwriter_library.h"
 #include "ui/letter_widths.h"
 #include "ui/seams.h"
 
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStorageInfo>
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <charconv>
@@ -264,15 +264,15 @@ struct ExcelLink::Book
     }
 
     // Writes the workbook with libxlsxwriter; LXW_NO_ERROR when the file is complete.
-    lxw_error write(const QString &path) const
+    lxw_error write(const XlsxWriter &lxw, const QString &path) const
     {
         db::useCNumberLocale(); // numbers and widths in the file's own form
         lxw_workbook_options options = {LXW_FALSE, nullptr, LXW_FALSE};
         const QByteArray name = nativePath(path);
-        lxw_workbook *book = workbook_new_opt(name.constData(), &options);
+        lxw_workbook *book = lxw.workbook_new_opt(name.constData(), &options);
         if (!book)
             return LXW_ERROR_MEMORY_MALLOC_FAILED;
-        lxw_worksheet *sheet = workbook_add_worksheet(book, "Лист1");
+        lxw_worksheet *sheet = lxw.workbook_add_worksheet(book, "Лист1");
         // Formats by (text format, bold); the plain cell takes the default one.
         lxw_format *formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
         const auto formatOf = [&](const Cell &cell) -> lxw_format * {
@@ -280,11 +280,11 @@ struct ExcelLink::Book
                 return nullptr;
             lxw_format *&f = formats[cell.textFormat][cell.bold];
             if (!f) {
-                f = workbook_add_format(book);
+                f = lxw.workbook_add_format(book);
                 if (cell.textFormat)
-                    format_set_num_format(f, "@");
+                    lxw.format_set_num_format(f, "@");
                 if (cell.bold)
-                    format_set_bold(f);
+                    lxw.format_set_bold(f);
             }
             return f;
         };
@@ -296,19 +296,19 @@ struct ExcelLink::Book
                 if (cell.text.isEmpty())
                     continue;
                 if (cell.isNumber)
-                    error = worksheet_write_number(sheet, row, lxw_col_t(c), cell.number,
-                                                   formatOf(cell));
+                    error = lxw.worksheet_write_number(sheet, row, lxw_col_t(c), cell.number,
+                                                       formatOf(cell));
                 else
-                    error = worksheet_write_string(sheet, row, lxw_col_t(c),
-                                                   cell.text.toUtf8().constData(), formatOf(cell));
+                    error = lxw.worksheet_write_string(
+                        sheet, row, lxw_col_t(c), cell.text.toUtf8().constData(), formatOf(cell));
             }
         }
         for (size_t c = 0; error == LXW_NO_ERROR && c < columns.size(); ++c) {
             if (columns[c].fitted >= 0)
-                error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columns[c].fitted,
-                                             nullptr);
+                error = lxw.worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                                                 columns[c].fitted, nullptr);
         }
-        const lxw_error closed = workbook_close(book);
+        const lxw_error closed = lxw.workbook_close(book);
         return error != LXW_NO_ERROR ? error : closed;
     }
 };
@@ -474,8 +474,11 @@ int ExcelLink::save()
     const QString temp = QDir(folder).filePath(
         QStringLiteral(".~tabel-%1.tmp")
             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+    const XlsxWriter *lxw = xlsxWriter();
+    if (!lxw)
+        return failed(QStringLiteral("не загружается библиотека libxlsxwriter"));
     errno = 0;
-    const lxw_error error = m_book->write(temp);
+    const lxw_error error = m_book->write(*lxw, temp);
     const int cause = errno;
     if (error != LXW_NO_ERROR) {
         QFile::remove(temp);
@@ -490,7 +493,7 @@ int ExcelLink::save()
         if (cause == EACCES || cause == EPERM || cause == EROFS)
             return failed(notWritable);
         return failed(
-            QStringLiteral("ошибка записи (%1)").arg(QString::fromUtf8(lxw_strerror(error))));
+            QStringLiteral("ошибка записи (%1)").arg(QString::fromUtf8(lxw->lxw_strerror(error))));
     }
     // rename() never replaces a file: one that appeared meanwhile moves us to the next name.
     while (!QFile::rename(temp, target)) {

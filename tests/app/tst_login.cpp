@@ -78,6 +78,21 @@ private:
     SeamsFixture &m_seams;
 };
 
+// Keeps the login window from being painted, as on a screen where it is never exposed.
+class NoPaint : public QObject
+{
+public:
+    NoPaint() { qApp->installEventFilter(this); }
+    ~NoPaint() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const auto *w = qobject_cast<QWidget *>(o);
+        return e->type() == QEvent::Paint && w
+            && w->window()->objectName() == QLatin1String("TForm23");
+    }
+};
+
 } // namespace
 
 class TestLogin : public QObject
@@ -100,6 +115,7 @@ private Q_SLOTS:
     void encryptionSetting_data();
     void encryptionSetting();
     void loginShownWhileConnecting();
+    void loginNeverPaintedStillConnects();
     void cancelEndsProgram();
     void closingJournalEndsProgram();
 };
@@ -449,6 +465,17 @@ void TestLogin::loginShownWhileConnecting()
     QVERIFY(p.loginWindow()->windowTitle().startsWith(QStringLiteral("Авторизация (build: ")));
     QCOMPARE(p.loginWindow()->Label3->text(),
              QStringLiteral("Сервер: %1, БД: %2").arg(p.serverArgument(), p.db.name()));
+    QVERIFY(p.seams.messages.shown().isEmpty());
+}
+
+// The stored connection waits for the window's first painting, but not for ever.
+void TestLogin::loginNeverPaintedStillConnects()
+{
+    ProgramFixture p;
+    const NoPaint noPaint;
+    QVERIFY(p.start());
+    QVERIFY(dataModule().role.isOpen());
+    QVERIFY(p.loginWindow()->windowTitle().startsWith(QStringLiteral("Авторизация (build: ")));
     QVERIFY(p.seams.messages.shown().isEmpty());
 }
 
