@@ -190,13 +190,13 @@ private Q_SLOTS:
     // every type; while a row is edited they read the edited values.
     void readsByColumn()
     {
+        Dataset ds(m_conn.get());
+        ds.setSql(QStringLiteral("select k.*, k.i + 0.5 as half from kinds k order by k.id"));
         kindsHold(QStringLiteral(
             "(i, b, n0, n4, f, t, v, d, ts, ok, code) values"
             " (7, 9000000000, 123456789012345, 12.3456, 0.5, '12,5', 'вар', '2024-02-29',"
             " '2024-02-29 13:45:10.250', true, 42), (null, null, null, null, null, null, null,"
             " null, null, null, null)"));
-        Dataset ds(m_conn.get());
-        ds.setSql(QStringLiteral("select k.*, k.i + 0.5 as half from kinds k order by k.id"));
         ds.open();
         QCOMPARE(ds.recordCount(), 2);
         struct Expect
