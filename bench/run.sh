@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Benchmarks of the data layer and the start-up on a throwaway cluster with the demo plant
-# plus a large day: 10,000 shift-1 records of one date and 10,000 more employees.
+# Every benchmark with an aim, in one run: the data layer, the windows and the start-up on a
+# throwaway cluster with the demo plant plus a large day (10,000 shift-1 records of one date and
+# 10,000 more employees), the spreadsheet link, then bench/run_startup_x.sh,
+# bench/run_failover.sh and bench/run_scale.sh. It ends with "Все цели достигнуты", or names
+# what missed its aim (exit status 1).
 #   bench/run.sh                 builds into $TABEL_BENCH_BUILD (default build/) and runs
 #   TABEL_BENCH_RUNS=20          runs per figure
 #   TABEL_BENCH_FAILOVER=0       without the failover table of bench/run_failover.sh
@@ -11,7 +14,8 @@ runs="${TABEL_BENCH_RUNS:-20}"
 day=2027-01-15   # no demo record falls on it
 db=tabel_bench
 
-bench_build build bench_journal bench_startup bench_entry bench_history bench_report bench_memory
+bench_build build bench_journal bench_startup bench_entry bench_history bench_report bench_memory \
+    bench_xlsx
 
 port=$(scripts/pg.sh free-port 25900)
 cluster=$(mktemp -d /tmp/tabel-bench.XXXXXX)
@@ -86,6 +90,9 @@ XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen "$build/bench/bench_report" \
     --server 127.0.0.1 --port "$port" --database "$db" --from "$day" \
     --to "$(date -d "$day + 1 day" +%F)" --runs "${TABEL_BENCH_REPORT_RUNS:-7}" \
     || missed+=("bench_report")
+
+# The spreadsheet link alone: the month's sheet of 1,000 workers against plain libxlsxwriter.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$home "$build/bench/bench_xlsx" "$runs" || missed+=("bench_xlsx")
 
 # The real program's start-up on an X server of its own against a minimal Qt window.
 bench/run_startup_x.sh || missed+=("run_startup_x.sh")
