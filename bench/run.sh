@@ -16,6 +16,7 @@ db=tabel_bench
 
 bench_build build bench_journal bench_startup bench_entry bench_history bench_report bench_memory \
     bench_xlsx
+export TABEL_BENCH_BUILD="$build" # the scripts it runs build there too
 
 port=$(scripts/pg.sh free-port 25900)
 cluster=$(mktemp -d /tmp/tabel-bench.XXXXXX)
