@@ -171,25 +171,27 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
                                    "year=:year"));
         cmd.execute();
 
-        // The month's day groups in one statement, in the order of the days: the progress
-        // follows the days as the rows reach them. The rows are written together at the end,
-        // each worker and shift number once.
+        // The month in one statement: a row per shift number and worker with the day groups'
+        // hours in one text ("3=8,4=11": day=hours), so the driver hands over three values a
+        // row, not four per day. The progress follows the share of the rows walked. The rows
+        // are written together at the end, each worker and shift number once.
         using Hours = std::array<std::optional<int>, kDays>;
         std::map<std::pair<int, int>, Hours> rows; // (shift number, worker) -> hours per day
         db::Dataset dt(&m_connection);
         db::CloseOnExit closeDt(dt);
         // A record without a worker has no hours row to go to.
-        dt.setSql(QStringLiteral("select cast(extract(day from data) as integer) as day, "
-                                 "smena, w_id, sum(time) as tim from accounts_dep.smena where "
-                                 "data >= :first and data < :next and w_id is not null group by "
-                                 "data, smena, w_id order by data"));
+        dt.setSql(QStringLiteral(
+            "select smena, w_id, string_agg(day || '=' || hours, ',' order by day) as days from "
+            "(select smena, w_id, cast(extract(day from data) as integer) as day, "
+            "coalesce(sum(time), 0) as hours from accounts_dep.smena where data >= :first and "
+            "data < :next and w_id is not null group by smena, w_id, data) as d "
+            "group by smena, w_id"));
         dt.params().setDate(QStringLiteral("first"), first);
         dt.params().setDate(QStringLiteral("next"), first.addMonths(1));
         dt.open();
-        const int dayCol = dt.column(QStringLiteral("day"));
         const int shiftCol = dt.column(QStringLiteral("smena"));
         const int workerCol = dt.column(QStringLiteral("w_id"));
-        const int hoursCol = dt.column(QStringLiteral("tim"));
+        const int daysCol = dt.column(QStringLiteral("days"));
         int reached = 0; // the last day the progress was told of
         auto reach = [&](int day) {
             for (; reached < day; ++reached) {
@@ -197,11 +199,17 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
                     progress(reached + 1);
             }
         };
+        const qint64 count = dt.recordCount();
+        qint64 walked = 0;
         for (dt.first(); !dt.eof(); dt.next()) {
-            const int day = int(dt.asInteger(dayCol));
-            reach(day - 1); // the days before this one are done
             const std::pair key(int(dt.asInteger(shiftCol)), int(dt.asInteger(workerCol)));
-            rows[key][day - 1] = int(dt.asInteger(hoursCol));
+            Hours &hours = rows[key];
+            const QString groups = dt.asString(daysCol);
+            for (const QStringView group : QStringView(groups).split(u',')) {
+                const qsizetype eq = group.indexOf(u'=');
+                hours.at(size_t(group.left(eq).toInt() - 1)) = group.mid(eq + 1).toInt();
+            }
+            reach(int(++walked * days / count));
         }
         dt.close();
         reach(days);
