@@ -8,11 +8,11 @@
 #        300 workers × 3 shifts × 31 days in a database of its own;
 #   10×: 30,000, 3,000, 100,000 and 3,000.
 #   bench/run_scale.sh           builds into $TABEL_BENCH_BUILD (default build/) and runs
-#   TABEL_BENCH_RUNS=7           runs per figure (the workers summary and the rebuild: 3)
+#   TABEL_BENCH_RUNS=7           runs per figure (the workers summary and the rebuild: 5)
 # Exit status 1 when an aim of the table or of a benchmark is missed. Never part of the test run.
 source "$(dirname "$0")/common.sh"
 runs="${TABEL_BENCH_RUNS:-7}"
-few="${TABEL_BENCH_FEW_RUNS:-3}"
+few="${TABEL_BENCH_FEW_RUNS:-5}"
 day=2027-01-15    # the journal's day; no demo record falls on it
 summary=2027-01-16 # the workers summary's day
 benches=(bench_scale_journal bench_timesheet bench_rebuild bench_report bench_memory)
