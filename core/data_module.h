@@ -34,7 +34,8 @@ public:
         proc_tech, operation, H_Tabel_1, H_Tabel_2, H_Tabel_3;
 
     // A month's hours rows of the three shifts, read in one statement (parameters mnth, yea) and
-    // shared out to H_Tabel_1..3 by openTimesheet(); it stays closed itself.
+    // shared out to H_Tabel_1..3 by openTimesheet(); it stays closed itself. H_Tabel_1..3 have
+    // no statement of their own: only these two open them.
     db::Dataset H_Tabel;
     void openTimesheet(int month, int year);
     // Opens H_Tabel_1..3 again for the month last opened.

@@ -43,7 +43,7 @@ struct ResultTable
 
     void appendNullRow();
     // A table of the given rows (indexes into this one, in the order given), columns alike.
-    ResultTable pick(const std::vector<int> &rows) const;
+    ResultTable pick(const std::vector<int> &which) const;
 };
 
 // Reads the statement's result (up to maxRows rows when >= 0) with block fetch.

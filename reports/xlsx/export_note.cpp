@@ -36,7 +36,7 @@ void ExportNote::showFile(const QString &file)
 {
     m_file = file;
     if (file.isEmpty()) {
-        // A new export has begun: the line goes out of sight, its text with it.
+        // A new export has begun: the line is out of sight until a file is saved.
         setVisible(false);
         return;
     }
