@@ -60,6 +60,7 @@ private Q_SLOTS:
     void exportOfEmptyMonth();
     void exportLeavesDaysPastMonthEmpty_data();
     void exportLeavesDaysPastMonthEmpty();
+    void exportKeepsDaysInTheirColumns();
     void exportCountsRows();
     void exportHoldsOtherCommands();
     void captionBackOnOpening();
@@ -189,6 +190,25 @@ void TestTimesheetOutput::exportLeavesDaysPastMonthEmpty()
         QCOMPARE(c.value.toInt(), day == 1 ? 8 : day == days ? 6 : 0);
     }
     QCOMPARE(book.cell(ref(33, 3)).value.toInt(), 14);
+}
+
+// A day another client left without a value (NULL, not 0) is written as 0 in its own column:
+// the days after it do not move left.
+void TestTimesheetOutput::exportKeepsDaysInTheirColumns()
+{
+    Program p;
+    p.in();
+    p.addHoursRow(p.worker(4), 1, 5, 2021, {{2, 7}, {4, 5}});
+    p.exec("update accounts_dep.h_tabel set d3 = null where month = 5 and year = 2021");
+    const QString file = exportOf(p, QDate(2021, 5, 10));
+    QVERIFY(!file.isEmpty());
+    XLSX_READ(book, file);
+    QCOMPARE(book.cell(ref(3, 3)).value.toInt(), 7);
+    QCOMPARE(book.cell(ref(4, 3)).type, QStringLiteral("n"));
+    QCOMPARE(book.cell(ref(4, 3)).value.toInt(), 0);
+    QCOMPARE(book.cell(ref(5, 3)).value.toInt(), 5);
+    QCOMPARE(book.cell(ref(32, 3)).value.toInt(), 0);
+    QCOMPARE(book.cell(ref(33, 3)).value.toInt(), 12);
 }
 
 void TestTimesheetOutput::exportCountsRows()
