@@ -403,6 +403,7 @@ void Dataset::requireColumn(int column) const
 
 const StoredColumn *Dataset::stored(int column, int &row) const
 {
+    requireColumn(column);
     if (m_state == State::Edit || m_state == State::Insert || d->current < 0)
         return nullptr;
     row = d->view[d->current];
@@ -431,7 +432,6 @@ bool Dataset::isNull(const QString &field) const
 
 bool Dataset::isNull(int column) const
 {
-    requireColumn(column);
     int row = 0;
     if (const StoredColumn *col = stored(column, row))
         return col->isNull(row);
@@ -446,7 +446,6 @@ qint64 Dataset::asInteger(const QString &field) const
 
 qint64 Dataset::asInteger(int column) const
 {
-    requireColumn(column);
     int row = 0;
     if (const StoredColumn *col = stored(column, row)) {
         if (col->isNull(row))
@@ -480,7 +479,6 @@ double Dataset::asFloat(const QString &field) const
 
 double Dataset::asFloat(int column) const
 {
-    requireColumn(column);
     int row = 0;
     if (const StoredColumn *col = stored(column, row)) {
         if (const auto number = storedFloat(*col, row))
@@ -491,7 +489,6 @@ double Dataset::asFloat(int column) const
 
 Decimal Dataset::asDecimal(int column) const
 {
-    requireColumn(column);
     int row = 0;
     if (const StoredColumn *col = stored(column, row)) {
         if (col->isNull(row))
@@ -520,7 +517,6 @@ QString Dataset::asString(const QString &field) const
 
 QString Dataset::asString(int column) const
 {
-    requireColumn(column);
     int row = 0;
     if (const StoredColumn *col = stored(column, row)) {
         if (col->isNull(row))

@@ -192,8 +192,9 @@ private:
     void requireTable() const;
     int requireField(const QString &name) const;
     void requireColumn(int column) const;
-    // The stored column and row the current value of `column` is read from; nullptr while a
-    // row is edited or inserted (the value is in the buffer) or when there is no current row.
+    // The stored column and row the current value of `column` is read from (a column that is not
+    // there throws); nullptr while a row is edited or inserted (the value is in the buffer) or
+    // when there is no current row.
     const StoredColumn *stored(int column, int &row) const;
     void rebuild(bool keepCurrent);
     void setCurrent(int visibleRow);

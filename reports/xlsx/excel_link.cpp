@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRandomGenerator>
