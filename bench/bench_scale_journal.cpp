@@ -15,6 +15,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -99,7 +101,10 @@ int main(int argc, char *argv[])
         }
         journal.setSort(QString());
 
-        // The personnel list's search as the user types: on, one letter more, off.
+        // The personnel list's search as the user types: on, one letter more, off. They take
+        // a millisecond or a few microseconds, where one slow round in seven moves a median:
+        // a hundred rounds hold it.
+        const int rounds = std::max(n, 101);
         db::Dataset &workers = dm.workers;
         workers.open();
         const int all = workers.recordCount();
@@ -110,18 +115,19 @@ int main(int argc, char *argv[])
             = db::likePrefixFilter(QStringLiteral("s_caption"), QStringLiteral("Иван"));
         workers.setFilter(shorter);
         const bench::Timing on = bench::measure(
-            n, [&] { workers.setFiltered(true); }, [&] { workers.setFiltered(false); });
+            rounds, [&] { workers.setFiltered(true); }, [&] { workers.setFiltered(false); });
         report(
             QStringLiteral("workers.filter.on"),
             QStringLiteral("фильтр «Ива%» по ФИО (%1 из %2)").arg(workers.recordCount()).arg(all),
             on);
-        report(QStringLiteral("workers.filter.narrowed"),
-               QStringLiteral("фильтр уточнён до «Иван%»"),
-               bench::measure(
-                   n, [&] { workers.setFilter(longer); }, [&] { workers.setFilter(shorter); }));
-        report(QStringLiteral("workers.filter.off"), QStringLiteral("снятие фильтра"),
-               bench::measure(
-                   n, [&] { workers.setFiltered(false); }, [&] { workers.setFiltered(true); }));
+        report(
+            QStringLiteral("workers.filter.narrowed"), QStringLiteral("фильтр уточнён до «Иван%»"),
+            bench::measure(
+                rounds, [&] { workers.setFilter(longer); }, [&] { workers.setFilter(shorter); }));
+        report(
+            QStringLiteral("workers.filter.off"), QStringLiteral("снятие фильтра"),
+            bench::measure(
+                rounds, [&] { workers.setFiltered(false); }, [&] { workers.setFiltered(true); }));
     } catch (const db::DbError &e) {
         out << "Ошибка базы данных: " << e.text() << '\n';
         return 2;

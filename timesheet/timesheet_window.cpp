@@ -15,9 +15,9 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QLabel>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -47,8 +47,8 @@ int dayOfField(const QString &field)
 
 QList<db::DatasetModel::Column> timesheetColumns()
 {
-    QList<db::DatasetModel::Column> columns {{kFio, QStringLiteral("Фамилия И. О."),
-                                              Qt::AlignLeft | Qt::AlignVCenter, true}};
+    QList<db::DatasetModel::Column> columns {
+        {kFio, QStringLiteral("Фамилия И. О."), Qt::AlignLeft | Qt::AlignVCenter, true}};
     for (int day = 1; day <= 31; ++day)
         columns.append(
             {QStringLiteral("d%1").arg(day), QString::number(day), Qt::AlignCenter, true});
@@ -265,7 +265,8 @@ TForm19::TForm19(QWidget *parent)
         g->setColumnWidth(32, 52);
         // The names stay in sight while the days scroll to the month's end and "Итого".
         g->freezeFirstColumn();
-        connect(g->model(), &QAbstractItemModel::modelReset, this, [this, g] { fitNames(this, g); });
+        connect(g->model(), &QAbstractItemModel::modelReset, this,
+                [this, g] { fitNames(this, g); });
 
         auto *page = new QWidget;
         auto *pageLayout = new QVBoxLayout(page);
@@ -501,7 +502,6 @@ void TForm19::exportMonth()
     m_excel.SetExcelVisible(false);
     const int n = q.recordCount();
     Button2->setText(QStringLiteral("Excel (0 из %1)").arg(n));
-    QCoreApplication::processEvents();
     QElapsedTimer sincePaint;
     sincePaint.start();
     m_excel.WriteExcelCell(1, 1, 1, ComboBox1->currentText() + u' ' + ComboBox2->currentText(),
@@ -516,6 +516,7 @@ void TForm19::exportMonth()
     const int names = q.column(kFio);
     const int dayTexts = q.column(QStringLiteral("days"));
     int row = 3;
+    bool painted = false;
     for (q.first(); !q.eof(); q.next()) {
         m_excel.WriteExcelCell(1, 1, row, q.asString(names), true, true, false);
         const QString hoursOfDays = q.asString(dayTexts);
@@ -529,14 +530,18 @@ void TForm19::exportMonth()
         }
         m_excel.WriteExcelCell(1, 33, row, QString::number(total), false, true, false);
         ++row;
-        // The caption is set and repainted a few dozen times a second and at the last row:
-        // doing it after every row would cost more than the rows.
-        if (sincePaint.elapsed() >= 25 || row - 3 == n) {
+        // The count is painted a few dozen times a second: after every row it would cost more
+        // than the rows. An export done before the first of those paints is shown at its end,
+        // when the window is back in its loop; one that has shown a count paints the last one
+        // too, which then stays up while the workbook is saved.
+        if (sincePaint.elapsed() >= m_progressInterval || (painted && row - 3 == n)) {
             Button2->setText(QStringLiteral("Excel (%1 из %2)").arg(row - 3).arg(n));
             QCoreApplication::processEvents();
             sincePaint.restart();
+            painted = true;
         }
     }
+    Button2->setText(QStringLiteral("Excel (%1 из %1)").arg(n));
     m_excel.SetExcelVisible(true);
 }
 

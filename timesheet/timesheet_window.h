@@ -65,6 +65,8 @@ public:
 
     // An export is running: the window's other commands wait for it.
     bool busy() const { return m_busy; }
+    // How often a running export repaints its count, in ms; 0 repaints after every row.
+    void setProgressInterval(int ms) { m_progressInterval = ms; }
 
 public Q_SLOTS:
     // Applies the chosen month and year: the three shifts' hours rows of that month.
@@ -97,5 +99,6 @@ private:
 
     std::array<DayColumn, 31> m_days;
     bool m_busy = false;
+    int m_progressInterval = 25;
     reports::ExcelLink m_excel;
 };

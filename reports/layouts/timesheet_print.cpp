@@ -23,21 +23,24 @@ TForm15::TForm15(db::Connection *connection, QObject *parent)
 {
     setObjectName(QStringLiteral("TForm15"));
     H_Tabel.setObjectName(QStringLiteral("H_Tabel"));
-    QStringList sums, inOneText;
+    QStringList sums, days, inOneText;
     for (int d = 1; d <= 31; ++d) {
         sums << QStringLiteral("sum(d%1) as sd%1").arg(d);
+        days << QStringLiteral("h.sd%1").arg(d);
         inOneText << QStringLiteral("coalesce(sum(d%1), 0)").arg(d);
     }
-    // One line per person, whatever the shift; namesakes read apart.
+    // One line per person, whatever the shift; namesakes read apart. The shifts are summed
+    // per worker number before the persons are joined, so the server sorts and captions one
+    // row a person instead of one a shift.
     const QString month = QStringLiteral(
-        "select %1 fio, %2 from accounts_dep.h_tabel, cmn_contractor.person person where\n"
-        "h_tabel.w_id=person.s_code::t_integer and month=:mnth and\n"
-        "year=:yea group by person.id order by person.s_caption, person.id");
-    H_Tabel.setSql(month.arg(core::workerCaptionSql(), sums.join(u',')));
+        "select %1 fio, %2 from (select w_id, %3 from accounts_dep.h_tabel where\n"
+        "month=:mnth and year=:yea group by w_id) h, cmn_contractor.person person where\n"
+        "h.w_id=person.s_code::t_integer order by person.s_caption, person.id");
+    H_Tabel.setSql(month.arg(core::workerCaptionSql(), days.join(u','), sums.join(u',')));
     H_Tabel_days.setObjectName(QStringLiteral("H_Tabel_days"));
-    H_Tabel_days.setSql(month.arg(core::workerCaptionSql(),
-                                  QStringLiteral("concat_ws(',', %1) as days")
-                                      .arg(inOneText.join(u','))));
+    H_Tabel_days.setSql(
+        month.arg(core::workerCaptionSql(), QStringLiteral("h.days"),
+                  QStringLiteral("concat_ws(',', %1) as days").arg(inOneText.join(u','))));
 
     m_layout.name = QStringLiteral("Табель по времени");
     m_layout.landscape = true;

@@ -35,13 +35,16 @@ QString ref(int column, int row)
     return columnName(column) + QString::number(row);
 }
 
-// Exports the month of `date` and returns the saved file ("" when none was saved).
+// Exports the month of `date` and returns the saved file ("" when none was saved). With
+// `captions`, the export repaints its count after every row and they are the captions painted.
 QString exportOf(Program &p, const QDate &date, QStringList *captions = nullptr)
 {
     const qsizetype before = p.p.seams.spreadsheets.opened().size();
     openTimesheetOn(p, date, [&](TForm19 *w) {
         QVERIFY(QTest::qWaitForWindowExposed(w));
         Captions seen(w->Button2);
+        if (captions)
+            w->setProgressInterval(0);
         QTest::mouseClick(w->Button2, Qt::LeftButton);
         if (captions)
             *captions = seen.shown;
@@ -126,11 +129,10 @@ void TestTimesheetOutput::exportMonth()
         QCOMPARE(book.cell(ref(33, row)).value.toInt(), total);
     }
     QVERIFY(!book.has("A5"));
-    // The caption counts the rows as they are written and is painted while the export runs,
-    // from none to all of them.
-    const QStringList counted = captions.mid(captions.indexOf(QStringLiteral("Excel (0 из 2)")));
-    QVERIFY2(counted.size() >= 2, qPrintable(captions.join(u';')));
-    QCOMPARE(counted.last(), QStringLiteral("Excel (2 из 2)"));
+    // The caption counts the rows as they are written and is painted while the export runs.
+    const QStringList counted = captions.mid(captions.indexOf(QStringLiteral("Excel (1 из 2)")));
+    QCOMPARE(counted,
+             QStringList({QStringLiteral("Excel (1 из 2)"), QStringLiteral("Excel (2 из 2)")}));
     QVERIFY(!forms().timesheetPrint->H_Tabel_days.isOpen());
     // The window says where the file went and shows its folder on request.
     TForm19 *w = forms().timesheet;
@@ -220,9 +222,13 @@ void TestTimesheetOutput::exportCountsRows()
     QString caption;
     QString file;
     openTimesheetOn(p, QDate(2021, 2, 1), [&](TForm19 *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        Captions seen(w->Button2);
         QTest::mouseClick(w->Button2, Qt::LeftButton);
         caption = w->Button2->text();
         file = p.p.seams.spreadsheets.opened().value(0);
+        // However quick the export, the window then shows the whole count.
+        QTRY_COMPARE(seen.shown.value(seen.shown.size() - 1), caption);
     });
     QCOMPARE(caption, QStringLiteral("Excel (12 из 12)"));
     XLSX_READ(book, file);
@@ -240,7 +246,9 @@ void TestTimesheetOutput::exportHoldsOtherCommands()
     bool stillShown = false;
     QString monthDuring;
     openTimesheetOn(p, QDate(2021, 3, 15), [&](TForm19 *w) {
-        // Runs between the export's rows, as a user's clicks would.
+        // Runs between the export's rows, as a user's clicks would: the window takes them in
+        // where it repaints its count, here after every row.
+        w->setProgressInterval(0);
         QTimer::singleShot(0, w, [&, w] {
             held = w->busy();
             for (QWidget *c :
