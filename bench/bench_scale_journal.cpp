@@ -87,6 +87,10 @@ int main(int argc, char *argv[])
                bench::measure(
                    n, [&] { journal.setSort(byName); }, [&] { journal.open(); }));
 
+        // The sorts and the personnel filter below take a millisecond or a few dozen
+        // microseconds, where one slow round in seven moves a median: a hundred rounds hold it.
+        const int rounds = std::max(n, 101);
+
         // Each sort the journal's title clicks apply, from the server's order each time.
         for (const bench::JournalSort &sort : bench::journalSorts()) {
             for (bool desc : {false, true}) {
@@ -96,15 +100,13 @@ int main(int argc, char *argv[])
                            .arg(QChar(desc ? u'd' : u'a')),
                        QStringLiteral("сортировка «%1»").arg(text.simplified()),
                        bench::measure(
-                           n, [&] { journal.setSort(text); }, [&] { journal.setSort(QString()); }));
+                           rounds, [&] { journal.setSort(text); },
+                           [&] { journal.setSort(QString()); }));
             }
         }
         journal.setSort(QString());
 
-        // The personnel list's search as the user types: on, one letter more, off. They take
-        // a millisecond or a few microseconds, where one slow round in seven moves a median:
-        // a hundred rounds hold it.
-        const int rounds = std::max(n, 101);
+        // The personnel list's search as the user types: on, one letter more, off.
         db::Dataset &workers = dm.workers;
         workers.open();
         const int all = workers.recordCount();

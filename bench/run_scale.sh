@@ -9,10 +9,12 @@
 #   10×: 30,000, 3,000, 100,000 and 3,000.
 #   bench/run_scale.sh           builds into $TABEL_BENCH_BUILD (default build/) and runs
 #   TABEL_BENCH_RUNS=7           runs per figure (the workers summary and the rebuild: 5)
+#   TABEL_BENCH_SCALE_ROUNDS=3   times each pair of sizes is run; the table takes the medians
 # Exit status 1 when an aim of the table or of a benchmark is missed. Never part of the test run.
 source "$(dirname "$0")/common.sh"
 runs="${TABEL_BENCH_RUNS:-7}"
 few="${TABEL_BENCH_FEW_RUNS:-5}"
+rounds="${TABEL_BENCH_SCALE_ROUNDS:-3}"
 day=2027-01-15    # the journal's day; no demo record falls on it
 summary=2027-01-16 # the workers summary's day
 benches=(bench_scale_journal bench_timesheet bench_rebuild bench_report bench_memory)
@@ -42,44 +44,79 @@ for k in 1 10; do
     "${psql_[@]}" -v day=$day -v persons=$((3000 * k)) -v records=$((3000 * k)) \
         -f bench/big_day.sql
     "${psql_[@]}" -v day=$summary -v persons=0 -v records=$((10000 * k)) -f bench/big_day.sql
+    # The rows just written are vacuumed now, not by the server's own vacuum in the middle of
+    # a benchmark.
+    "${psql_[@]}" -c 'vacuum analyze'
     # The program's own config file points at this database with the stored account.
     bench_tabel_conf "$work/home$k" "$port" "$db"
 done
 
-# Each benchmark runs at 1× and then at 10×, so a load that comes and goes on the machine
-# weighs on both sizes alike. Their own aims count as well as the table's ratios below.
-missed=()
+# Each benchmark runs at 1× and then at once at 10×, so a load that comes and goes on the
+# machine weighs on both sizes alike, and the pair runs $rounds times over: the table takes each
+# figure's median over the rounds, and a benchmark's own aims count as missed when they miss in
+# most of its rounds. A slow minute of the machine then moves one round, not the table.
+declare -A misses=()
 at() {
-    local k=$1
-    shift
+    local k=$1 round=$2
+    shift 2
     echo
-    echo "=== ${k}×: $(basename "$1") ==="
-    TABEL_BENCH_FIGURES=$work/figures$k XDG_CONFIG_HOME=$work/home$k XDG_RUNTIME_DIR=$work/run \
-        QT_QPA_PLATFORM=offscreen "$@" || {
+    echo "=== ${k}×, круг $round из $rounds: $(basename "$1") ==="
+    TABEL_BENCH_FIGURES=$work/figures$k.$round XDG_CONFIG_HOME=$work/home$k \
+        XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen "$@" || {
         echo "(код завершения $?)"
-        missed+=("$(basename "$1") ${k}×")
+        local name
+        name="$(basename "$1") ${k}×"
+        misses[$name]=$((${misses[$name]:-0} + 1))
     }
 }
-for k in 1 10; do
-    at $k "$build/bench/bench_scale_journal" --server 127.0.0.1 --port "$port" \
-        --database tabel_scale$k --date $day --runs "$runs"
-done
-for k in 1 10; do
-    at $k "$build/bench/bench_timesheet" --server 127.0.0.1 --port "$port" \
-        --database tabel_scale$k --runs "$runs"
-done
-for k in 1 10; do
-    at $k "$build/bench/bench_rebuild" --server 127.0.0.1 --port "$port" --login tabel_admin \
-        --password tabel_admin --template tabel_template --runs "$few" \
-        --workers $((300 * k)) --no-old
-done
-for k in 1 10; do
-    at $k "$build/bench/bench_report" --server 127.0.0.1 --port "$port" \
-        --database tabel_scale$k --from $summary --to "$(date -d "$summary + 1 day" +%F)" \
+journal() {
+    at "$1" "$2" "$build/bench/bench_scale_journal" --server 127.0.0.1 --port "$port" \
+        --database "tabel_scale$1" --date $day --runs "$runs"
+}
+timesheet() {
+    at "$1" "$2" "$build/bench/bench_timesheet" --server 127.0.0.1 --port "$port" \
+        --database "tabel_scale$1" --runs "$runs"
+}
+rebuild() {
+    at "$1" "$2" "$build/bench/bench_rebuild" --server 127.0.0.1 --port "$port" \
+        --login tabel_admin --password tabel_admin --template tabel_template --runs "$few" \
+        --workers $((300 * $1)) --no-old
+}
+report() {
+    at "$1" "$2" "$build/bench/bench_report" --server 127.0.0.1 --port "$port" \
+        --database "tabel_scale$1" --from $summary --to "$(date -d "$summary + 1 day" +%F)" \
         --runs "$few"
+}
+memory() {
+    at "$1" "$2" "$build/bench/bench_memory" --date $day --limit 300
+}
+for bench in journal timesheet rebuild report memory; do
+    for round in $(seq "$rounds"); do
+        for k in 1 10; do
+            $bench $k "$round"
+        done
+    done
 done
+missed=()
+for name in "${!misses[@]}"; do
+    if [ $((2 * misses[$name])) -gt "$rounds" ]; then
+        missed+=("$name (в ${misses[$name]} из $rounds кругов)")
+    fi
+done
+# Each figure's median over the rounds, in the C form the benchmarks write.
 for k in 1 10; do
-    at $k "$build/bench/bench_memory" --date $day --limit 300
+    cat "$work"/figures$k.* | LC_ALL=C awk -F= '
+        { values[$1] = values[$1] " " $2 }
+        END {
+            for (key in values) {
+                n = split(substr(values[key], 2), v, " ")
+                for (i = 2; i <= n; ++i)
+                    for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; --j) {
+                        t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
+                    }
+                print key "=" (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2)
+            }
+        }' >"$work/figures$k"
 done
 
 # The table. Kinds of aim: "lin" ten times the work in at most 11 times the time; "nlogn" a
@@ -116,7 +153,7 @@ table+=("workers.rows|count|список работников, строк"
         "memory.opened|info|память: журнал открыт и пролистан, МБ"
         "memory.peak|mb|память: пик, МБ")
 echo
-echo "Десять раз демо-завод (мс, если не сказано иное; медианы)"
+echo "Десять раз демо-завод (мс, если не сказано иное; медианы по $rounds кругам)"
 # The figures are written in the C form whatever the locale; awk reads them so.
 printf '%s\n' "${table[@]}" | LC_ALL=C awk -F'|' -v one="$work/figures1" -v ten="$work/figures10" '
     function load(file, into,    line, eq) {

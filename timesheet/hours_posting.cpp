@@ -50,11 +50,12 @@ void lockMonth(db::Connection &c, int month, int year, bool exclusive)
 }
 
 // A text array literal for a parameter: "{1,2,3}".
-QString arrayText(const QList<int> &values)
+template<typename Number>
+QString arrayText(const QList<Number> &values)
 {
     QStringList parts;
     parts.reserve(values.size());
-    for (int v : values)
+    for (Number v : values)
         parts << QString::number(v);
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
@@ -171,21 +172,27 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
                                    "year=:year"));
         cmd.execute();
 
-        // The month in one statement: a row per shift number and worker with the day groups'
-        // hours in one text ("3=8,4=11": day=hours), so the driver hands over three values a
-        // row, not four per day. The progress follows the share of the rows walked. The rows
-        // are written together at the end, each worker and shift number once.
-        using Hours = std::array<std::optional<int>, kDays>;
+        // The month in one statement: a row per shift number and worker with its records'
+        // hours in one text ("3=8,4=11,4=2": day=hours), so the driver hands over three values
+        // a row, not four per day. A day's records are added up here: the server then groups
+        // once, by shift and worker, instead of once per day and again per worker. The
+        // progress follows the share of the rows walked. The rows are written together at the
+        // end, each worker and shift number once.
+        using Hours = std::array<std::optional<qint64>, kDays>;
         std::map<std::pair<int, int>, Hours> rows; // (shift number, worker) -> hours per day
+        // The grouping holds a text of about a kilobyte per shift number and worker: within
+        // the server's default memory for it a plant of a few thousand workers would be
+        // grouped in parts written to disk and read back. This transaction's setting only.
+        cmd.setText(QStringLiteral("set local work_mem = '64MB'"));
+        cmd.execute();
         db::Dataset dt(&m_connection);
         db::CloseOnExit closeDt(dt);
-        // A record without a worker has no hours row to go to.
+        // A record without a worker has no hours row to go to; a record's empty hours count
+        // as none, and its day is still posted.
         dt.setSql(QStringLiteral(
-            "select smena, w_id, string_agg(day || '=' || hours, ',' order by day) as days from "
-            "(select smena, w_id, cast(extract(day from data) as integer) as day, "
-            "coalesce(sum(time), 0) as hours from accounts_dep.smena where data >= :first and "
-            "data < :next and w_id is not null group by smena, w_id, data) as d "
-            "group by smena, w_id"));
+            "select smena, w_id, string_agg(cast(extract(day from data) as integer) || '=' || "
+            "coalesce(time, 0), ',') as days from accounts_dep.smena where data >= :first and "
+            "data < :next and w_id is not null group by smena, w_id"));
         dt.params().setDate(QStringLiteral("first"), first);
         dt.params().setDate(QStringLiteral("next"), first.addMonths(1));
         dt.open();
@@ -204,10 +211,11 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
         for (dt.first(); !dt.eof(); dt.next()) {
             const std::pair key(int(dt.asInteger(shiftCol)), int(dt.asInteger(workerCol)));
             Hours &hours = rows[key];
-            const QString groups = dt.asString(daysCol);
-            for (const QStringView group : QStringView(groups).split(u',')) {
-                const qsizetype eq = group.indexOf(u'=');
-                hours.at(size_t(group.left(eq).toInt() - 1)) = group.mid(eq + 1).toInt();
+            const QString records = dt.asString(daysCol);
+            for (const QStringView record : QStringView(records).split(u',')) {
+                const qsizetype eq = record.indexOf(u'=');
+                std::optional<qint64> &day = hours.at(size_t(record.left(eq).toInt() - 1));
+                day = day.value_or(0) + record.mid(eq + 1).toLongLong();
             }
             reach(int(++walked * days / count));
         }
@@ -238,7 +246,8 @@ void HoursPosting::rebuildMonth(int month, int year, const Progress &progress)
                 if (!(mask & (1u << d)))
                     continue;
                 const QString col = dayColumn(d + 1);
-                QList<int> dayHours;
+                // A sum past the column's range fails the insert, and with it the rebuild.
+                QList<qint64> dayHours;
                 for (const auto &[key, hours] : group)
                     dayHours << *(*hours)[d];
                 cmd.params().setText(col, arrayText(dayHours));

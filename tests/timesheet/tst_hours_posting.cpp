@@ -443,11 +443,14 @@ void TestHoursPosting::rebuildMonth()
             alter << QStringLiteral("alter column d%1 drop default").arg(d);
         db.exec(QStringLiteral("alter table accounts_dep.h_tabel ") + alter.join(','));
     }
-    // A day whose only record has no hours, a record without a worker, and a stale row of a
-    // worker without records in the month.
+    // A day whose only record has no hours, one whose only record has them empty, a day of
+    // two records, a record without a worker, and a stale row of a worker without records in
+    // the month.
     const QString w = db.scalar(QStringLiteral("select min(w_id) from accounts_dep.smena"));
     db.exec(QStringLiteral("insert into accounts_dep.smena(data, smena, w_id, time) values "
-                           "(make_date(%1, %2, 1), 4, %3, 0), (make_date(%1, %2, 2), 1, null, 5)")
+                           "(make_date(%1, %2, 1), 4, %3, 0), (make_date(%1, %2, 3), 4, %3, null), "
+                           "(make_date(%1, %2, 5), 4, %3, 6), (make_date(%1, %2, 5), 4, %3, 7), "
+                           "(make_date(%1, %2, 2), 1, null, 5)")
                 .arg(year)
                 .arg(month)
                 .arg(w));
