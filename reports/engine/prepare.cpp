@@ -358,6 +358,12 @@ private:
     {
         Page p;
         p.size = m_paper;
+        // A page holds about as many texts and lines as the one before it: made that large at
+        // once, its lists are not grown item by item.
+        if (!m_out.pages.empty()) {
+            p.texts.reserve(m_out.pages.back().texts.size());
+            p.lines.reserve(m_out.pages.back().lines.size());
+        }
         m_out.pages.push_back(std::move(p));
         m_y = L.marginTop;
         const Row row = m_currentRow ? *m_currentRow : Row(&m_data, -1, &m_fields);
